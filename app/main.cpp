@@ -7,6 +7,7 @@
 #include "app/core/main_window.h"
 #include "app/students/record_operations.h"
 #include "app/students/setup_operations.h"
+#include "app/ui/qt_chinese.h"
 #include "app/ui/qt_prompt.h"
 #include "settings/own_area.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--print-settings") == 0) return sa::settings::printOwnSettings();
   QApplication app(argc, argv);
+  sa::ui::installQtChinese(app);
   // The main window stays hidden until a login; windows closing must not end
   // the program, only the controller does.
   app.setQuitOnLastWindowClosed(false);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "app/ui/qt_chinese.h"
 #include "configurator/app_image.h"
 #include "configurator/command_line.h"
 #include "configurator/configurator_window.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     return sa::configurator::runCommandLine(QCoreApplication::arguments(), sa::configurator::embeddedAppImage());
   }
   QApplication app(argc, argv);
+  sa::ui::installQtChinese(app);
   sa::configurator::ConfiguratorWindow window(sa::configurator::embeddedAppImage());
   window.show();
   return QApplication::exec();

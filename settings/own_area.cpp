@@ -44,7 +44,10 @@ Settings readOwnSettings() {
 int printOwnSettings() {
   const Settings s = readOwnSettings();
   QByteArray out;
-  for (const QString& value : {s.server, s.school, s.updateUrl, s.user, s.password}) out += value.toUtf8() + '\n';
+  // The password is shown masked, one '*' a character: whoever sits at a
+  // workstation must not learn the database account from it.
+  const QString masked(s.password.size(), QLatin1Char('*'));
+  for (const QString& value : {s.server, s.school, s.updateUrl, s.user, masked}) out += value.toUtf8() + '\n';
   std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -10,7 +10,8 @@ namespace sa::settings {
 Settings readOwnSettings();
 
 // Writes the five settings (server, school, update URL, user, password) one per
-// line as UTF-8 to standard output; returns the process exit code.
+// line as UTF-8 to standard output, the password masked with one '*' a
+// character; returns the process exit code.
 int printOwnSettings();
 
 }  // namespace sa::settings

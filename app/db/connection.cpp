@@ -7,6 +7,32 @@
 
 namespace sa::db {
 
+namespace {
+
+// Errors after which the connection is gone and must be opened again.
+bool connectionLost(unsigned code) {
+  switch (code) {
+    case CR_SERVER_GONE_ERROR:
+    case CR_SERVER_LOST:
+    case CR_CONNECTION_ERROR:
+    case CR_CONN_HOST_ERROR:
+    case 1053:  // server shutdown in progress
+    case 1927:  // connection killed (MariaDB)
+    case 4031:  // disconnected for inactivity (MySQL 8)
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+QString quoteName(const QString& name) {
+  QString out = name;
+  out.replace(QLatin1Char('`'), QStringLiteral("``"));
+  return QLatin1Char('`') + out + QLatin1Char('`');
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
@@ -14,25 +40,45 @@ Connection::~Connection() { close(); }
 bool Connection::open(const ConnectionParams& params) {
   close();
   params_ = params;
+  if (!connect()) return false;
+  wanted_ = true;
+  return true;
+}
+
+bool Connection::connect() {
+  if (mysql_) mysql_close(mysql_);
+  mysql_ = nullptr;
+  lost_ = false;
   MYSQL* m = mysql_init(nullptr);
   if (!m) {
     setError(QStringLiteral("out of memory"), CR_OUT_OF_MEMORY);
     return false;
   }
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "gbk");
-  const QByteArray host = gbk::encode(params.host);
-  const QByteArray user = gbk::encode(params.user);
-  const QByteArray password = gbk::encode(params.password);
-  const QByteArray database = gbk::encode(params.database);
+  const unsigned connectTimeout = kConnectTimeout, readTimeout = kReadTimeout, writeTimeout = kWriteTimeout;
+  mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+  mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+  mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+  // Reconnecting is ours to do: the library's own would drop the session settings.
+  const my_bool noReconnect = 0;
+  mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
+  const QByteArray sessionMode = QByteArray("SET SESSION sql_mode='") + kSessionSqlMode + '\'';
+  mysql_options(m, MYSQL_INIT_COMMAND, sessionMode.constData());
+  const QByteArray host = gbk::encode(params_.host);
+  const QByteArray user = gbk::encode(params_.user);
+  const QByteArray password = gbk::encode(params_.password);
+  const QByteArray database = gbk::encode(params_.database);
+  // Found rows: an update reports the rows it matched, so "saved" can be told
+  // from "the row was not there".
   if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
-                          database.isEmpty() ? nullptr : database.constData(), params.port, nullptr, 0)) {
-    mysql_ = m;
-    takeError();
+                          database.isEmpty() ? nullptr : database.constData(), params_.port, nullptr,
+                          CLIENT_FOUND_ROWS)) {
+    setError(gbk::decode(QByteArray(mysql_error(m))), mysql_errno(m));
     mysql_close(m);
-    mysql_ = nullptr;
     return false;
   }
   mysql_ = m;
+  sinceLastUse_.start();
   setError({}, 0);
   return true;
 }
@@ -40,26 +86,51 @@ bool Connection::open(const ConnectionParams& params) {
 void Connection::close() {
   if (mysql_) mysql_close(mysql_);
   mysql_ = nullptr;
+  wanted_ = false;
+  lost_ = false;
+  inTransaction_ = false;
 }
+
+unsigned long Connection::threadId() const { return mysql_ ? mysql_thread_id(mysql_) : 0; }
 
 void Connection::setError(const QString& text, unsigned code) {
   lastError_ = text;
   lastErrno_ = code;
 }
 
-void Connection::takeError() {
-  setError(gbk::decode(QByteArray(mysql_error(mysql_))), mysql_errno(mysql_));
+void Connection::takeError() { takeStatementError(mysql_errno(mysql_), gbk::decode(QByteArray(mysql_error(mysql_)))); }
+
+void Connection::takeStatementError(unsigned code, const QString& text) {
+  setError(text, code);
+  if (connectionLost(code)) lost_ = true;
 }
 
-bool Connection::run(const QByteArray& sql) {
-  if (!mysql_) {
+bool Connection::ready() {
+  if (!wanted_) {
     setError(QStringLiteral("not connected to the server"), CR_CONNECTION_ERROR);
     return false;
   }
+  if (inTransaction_) {
+    if (lost_ || !mysql_) {
+      // The server has rolled the transaction back; whatever follows must not
+      // run on its own in a new session.
+      setError(QStringLiteral("the connection was lost during a transaction"), CR_SERVER_LOST);
+      return false;
+    }
+    return true;
+  }
+  if (lost_ || !mysql_) return connect();
+  if (sinceLastUse_.elapsed() >= idleCheckMs_ && mysql_ping(mysql_) != 0) return connect();
+  return true;
+}
+
+bool Connection::run(const QByteArray& sql) {
+  if (!ready()) return false;
   if (mysql_real_query(mysql_, sql.constData(), sql.size()) != 0) {
     takeError();
     return false;
   }
+  sinceLastUse_.restart();
   setError({}, 0);
   return true;
 }
@@ -85,7 +156,7 @@ Result Connection::query(const QString& sql) {
 }
 
 bool Connection::executeScript(const QString& sql) {
-  if (!mysql_) return run({});
+  if (!ready()) return false;
   mysql_set_server_option(mysql_, MYSQL_OPTION_MULTI_STATEMENTS_ON);
   bool ok = run(gbk::encode(sql));
   if (ok) {
@@ -106,7 +177,7 @@ bool Connection::executeScript(const QString& sql) {
 }
 
 bool Connection::executeWithBlob(const QString& sqlWithPlaceholder, const QByteArray& data) {
-  if (!mysql_) return run({});
+  if (!ready()) return false;
   MYSQL_STMT* stmt = mysql_stmt_init(mysql_);
   if (!stmt) {
     takeError();
@@ -123,10 +194,12 @@ bool Connection::executeWithBlob(const QString& sqlWithPlaceholder, const QByteA
     bind.length = &length;
     ok = mysql_stmt_bind_param(stmt, &bind) == 0 && mysql_stmt_execute(stmt) == 0;
   }
-  if (ok)
+  if (ok) {
+    sinceLastUse_.restart();
     setError({}, 0);
-  else
-    setError(gbk::decode(QByteArray(mysql_stmt_error(stmt))), mysql_stmt_errno(stmt));
+  } else {
+    takeStatementError(mysql_stmt_errno(stmt), gbk::decode(QByteArray(mysql_stmt_error(stmt))));
+  }
   mysql_stmt_close(stmt);
   return ok;
 }
@@ -138,10 +211,18 @@ QString Connection::esc(const QString& value) const {
   if (mysql_) {
     n = mysql_real_escape_string(mysql_, out.data(), raw.constData(), raw.size());
   } else {
-    // Without a connection nothing will run the statement; escape the
-    // characters MySQL treats specially so the text is still safe.
+    // Without a connection the statement may still run after a reconnect, so
+    // escape as the server reads gbk: a two-byte character passes whole, or its
+    // trail byte 0x5C would be doubled and swallow the closing quote.
     n = 0;
-    for (char c : raw) {
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
+      const auto lead = static_cast<unsigned char>(c);
+      if (lead >= 0x81 && lead <= 0xFE && i + 1 < raw.size()) {
+        out[n++] = c;
+        out[n++] = raw[++i];
+        continue;
+      }
       switch (c) {
         case '\0': out[n++] = '\\'; out[n++] = '0'; break;
         case '\n': out[n++] = '\\'; out[n++] = 'n'; break;
@@ -164,7 +245,7 @@ QStringList Connection::tables() {
 }
 
 bool Connection::selectDatabase(const QString& name) {
-  if (!mysql_) return run({});
+  if (!ready()) return false;
   const QByteArray db = gbk::encode(name);
   if (mysql_select_db(mysql_, db.constData()) != 0) {
     takeError();
@@ -174,9 +255,31 @@ bool Connection::selectDatabase(const QString& name) {
   return true;
 }
 
-bool Connection::begin() { return execute(QStringLiteral("start transaction")); }
-bool Connection::commit() { return execute(QStringLiteral("commit")); }
-bool Connection::rollback() { return execute(QStringLiteral("rollback")); }
+bool Connection::begin() {
+  if (inTransaction_) {
+    setError(QStringLiteral("a transaction is already running"), CR_COMMANDS_OUT_OF_SYNC);
+    return false;
+  }
+  inTransaction_ = execute(QStringLiteral("start transaction"));
+  return inTransaction_;
+}
+
+bool Connection::commit() {
+  const bool ok = execute(QStringLiteral("commit"));
+  inTransaction_ = false;
+  return ok;
+}
+
+bool Connection::rollback() {
+  if (inTransaction_ && (lost_ || !mysql_)) {
+    // Nothing to undo here: the server discarded the transaction with the session.
+    inTransaction_ = false;
+    return true;
+  }
+  const bool ok = execute(QStringLiteral("rollback"));
+  inTransaction_ = false;
+  return ok;
+}
 
 unsigned long long Connection::affectedRows() const { return mysql_ ? mysql_affected_rows(mysql_) : 0; }
 unsigned long long Connection::lastInsertId() const { return mysql_ ? mysql_insert_id(mysql_) : 0; }

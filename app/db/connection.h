@@ -1,8 +1,16 @@
 #pragma once
 // The one door to the MySQL server. Statements are built as text by the
-// callers; every value pasted into them goes through esc(). Texts cross this
-// boundary as QString and travel as GBK.
+// callers; every value pasted into them goes through esc() and every name that
+// comes from data through quoteName(). Texts cross this boundary as QString and
+// travel as GBK.
+//
+// The session is strict (too long or malformed values fail instead of being
+// clipped) and counts matched rows as affected. A connection lost to a server
+// restart or an idle time-out is reopened before the next statement; a
+// statement that failed is never sent again, and inside a transaction nothing
+// is sent until the caller has rolled back.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +28,19 @@ struct ConnectionParams {
   unsigned port = 3306;
 };
 
+// The session's SQL mode, whatever the server's default is.
+inline constexpr const char* kSessionSqlMode = "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
+
+// Seconds. Connecting and sending give up quickly so a stopped server never
+// freezes a window; reading allows for a long set-based statement.
+inline constexpr unsigned kConnectTimeout = 5;
+inline constexpr unsigned kWriteTimeout = 10;
+inline constexpr unsigned kReadTimeout = 30;
+
+// A name that comes from data (a table, a column) quoted for a statement:
+// backquotes around it, inner backquotes doubled.
+QString quoteName(const QString& name);
+
 class Connection {
  public:
   Connection();
@@ -27,11 +48,23 @@ class Connection {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Opens a connection with the gbk character set. An empty database connects
-  // without selecting one. False on failure; lastError() tells why.
+  // Opens a connection with the gbk character set and the strict session. An
+  // empty database connects without selecting one. False on failure;
+  // lastError() tells why.
   bool open(const ConnectionParams& params);
-  bool isOpen() const { return mysql_ != nullptr; }
+  // True from a successful open() until close(), also while the connection is
+  // lost and waits to be reopened by the next statement.
+  bool isOpen() const { return mysql_ != nullptr || wanted_; }
+  // Closes for good: no statement reconnects afterwards.
   void close();
+
+  // After this much idle time the server is asked whether the connection is
+  // still there before the next statement (it may have timed the session out
+  // or restarted meanwhile). Zero checks before every statement.
+  void setIdleCheckSeconds(int seconds) { idleCheckMs_ = qint64(seconds) * 1000; }
+  // The server's id of this session (it changes when the connection is reopened).
+  unsigned long threadId() const;
+  bool inTransaction() const { return inTransaction_; }
 
   // A statement that returns no rows. False on failure.
   bool execute(const QString& sql);
@@ -51,6 +84,9 @@ class Connection {
   bool selectDatabase(const QString& name);
 
   // Transactions, for moves between tables that must happen whole or not at all.
+  // A connection lost inside one has lost the transaction with it: every
+  // statement fails until rollback() (which then succeeds) or commit() (which
+  // fails).
   bool begin();
   bool commit();
   bool rollback();
@@ -63,11 +99,20 @@ class Connection {
 
  private:
   bool run(const QByteArray& sql);
+  // Makes sure a live connection is there before a statement is sent.
+  bool ready();
+  bool connect();
   void takeError();
+  void takeStatementError(unsigned code, const QString& text);
   void setError(const QString& text, unsigned code);
 
   st_mysql* mysql_ = nullptr;
   ConnectionParams params_;
+  bool wanted_ = false;         // open() succeeded once and close() was not called
+  bool lost_ = false;           // the last statement found the connection gone
+  bool inTransaction_ = false;
+  QElapsedTimer sinceLastUse_;
+  qint64 idleCheckMs_ = 5000;
   QString lastError_;
   unsigned lastErrno_ = 0;
 };

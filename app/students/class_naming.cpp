@@ -132,11 +132,11 @@ QString subjectTeacherColumn(int slot) { return QStringLiteral("Subject%1T").arg
 QString timetableColumn(int day, int period) { return QStringLiteral("Week%1%2").arg(day).arg(period); }
 
 const QString& classOrderNumeric() {
-  static const QString s = QStringLiteral("order by GradeID+0 asc,ClassID+0 asc");
+  static const QString s = QStringLiteral("order by GradeID+0 asc,ClassID+0 asc,Class asc");
   return s;
 }
 const QString& classOrderText() {
-  static const QString s = QStringLiteral("order by GradeID asc,ClassID asc");
+  static const QString s = QStringLiteral("order by GradeID asc,ClassID asc,Class asc");
   return s;
 }
 const QString& pupilNameKey() {
@@ -148,8 +148,8 @@ const QString& pupilNameOrder() {
   return s;
 }
 const QString& wholeSchoolListing() {
-  static const QString s = QStringLiteral("select * from 学籍表 where class<>'' order by GradeID asc,ClassID asc,") +
-                           pupilNameKey() + QStringLiteral(" asc;");
+  static const QString s = QStringLiteral("select * from 学籍表 where class<>'' ") + classOrderText() +
+                           QLatin1Char(',') + pupilNameKey() + QStringLiteral(" asc,ID asc;");
   return s;
 }
 const QString& leaverOrder() {

@@ -77,11 +77,15 @@ QString subjectTeacherColumn(int slot);     // "Subject<slot>T"
 QString timetableColumn(int day, int period);  // "Week<day><period>", day 1..6, period 1..8
 
 // ---- Listing orders (SQL fragments, pasted as they are) ------------------
+//
+// Sections share grade and class numbers (初中1年级1班 and 高中1年级1班 are both
+// grade 1, class 1), so every class order ends with the class name: each
+// class stays together and the order is the same every time.
 
 // Classes in numeric order of grade, then class (1年级10班 after 1年级9班):
-// "order by GradeID+0 asc,ClassID+0 asc". Class pickers and setup lists.
+// "order by GradeID+0 asc,ClassID+0 asc,Class asc". Class pickers and setup lists.
 const QString& classOrderNumeric();
-// The text order some reports use: "order by GradeID asc,ClassID asc".
+// The text order some reports use: "order by GradeID asc,ClassID asc,Class asc".
 const QString& classOrderText();
 // The sort key of pupils' names in GBK pinyin order, without direction:
 // "convert (Name  USING gbk)  COLLATE  gbk_chinese_ci". Add " asc"/" desc".
@@ -89,7 +93,7 @@ const QString& pupilNameKey();
 // "order by " + pupilNameKey(): pupils of one class and search results.
 const QString& pupilNameOrder();
 // The whole school for exports, a complete statement:
-// "select * from 学籍表 where class<>'' order by GradeID asc,ClassID asc,convert (Name  USING gbk)  COLLATE  gbk_chinese_ci asc;"
+// "select * from 学籍表 where class<>'' order by GradeID asc,ClassID asc,Class asc,convert (Name  USING gbk)  COLLATE  gbk_chinese_ci asc,ID asc;"
 const QString& wholeSchoolListing();
 // Early leavers: "order by name".
 const QString& leaverOrder();

@@ -66,7 +66,7 @@ std::optional<TeacherTable> readTeacherTable(db::Connection& db, ui::Prompt& pro
   db::Result r = db.query(QStringLiteral("select Class,ClassTutor,") + columnList(subjectTeacherColumn) +
                           QStringLiteral(",ClassID,GradeID,") + columnList(subjectColumn) +
                           QStringLiteral(" from 班级表  ") + (allClasses ? QString() : condition) +
-                          QStringLiteral(" order by  GradeID asc,ClassID asc;"));
+                          QLatin1Char(' ') + classOrderText() + QLatin1Char(';'));
   if (!r) {
     prompt.message(QStringLiteral("读取班级表任课老师失败！"), kErrorTitle);
     return std::nullopt;

@@ -21,7 +21,16 @@ long long readNumber(const db::Result& r) {
   return ok && std::isfinite(v) ? static_cast<long long>(std::llround(v)) : 0;
 }
 
+// The highest code's digits may run past what a double holds exactly.
+long long readCode(const QString& text, bool* ok) {
+  const long long v = text.trimmed().toLongLong(ok);
+  return *ok ? v : 0;
+}
+
 }  // namespace
+
+GradeCodeLock::GradeCodeLock(db::Connection& db, const QString& gradeId)
+    : lock_(db, QStringLiteral("didododederaz.code.") + gradeId, 10) {}
 
 CodeCheck checkAllPupilsHaveCodes(db::Connection& db, ui::Prompt& prompt) {
   db::Result r = db.query(QStringLiteral("select PersonalCode from 学籍表 where PersonalCode='0';"));
@@ -102,9 +111,26 @@ QString prefixRefusal(const QString& prefix, bool gradeChosen) {
   return {};
 }
 
-QString batchCode(const QString& prefix, long long highestOfPrefix, int i) {
-  if (highestOfPrefix > 0) return QString::number(highestOfPrefix + i);
-  return prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+QStringList batchCodes(const QString& prefix, long long highestOfPrefix, int count, const QStringList& used) {
+  QSet<QString> usedText(used.cbegin(), used.cend());
+  QSet<long long> usedNumbers;
+  for (const QString& code : used) {
+    bool ok = false;
+    const long long v = readCode(code, &ok);
+    if (ok) usedNumbers.insert(v);
+  }
+  auto free = [&](const QString& code) {
+    bool ok = false;
+    const long long v = readCode(code, &ok);
+    return !usedText.contains(code) && !(ok && usedNumbers.contains(v));
+  };
+  QStringList out;
+  for (long long i = 1; out.size() < count; ++i) {
+    const QString code = highestOfPrefix > 0 ? QString::number(highestOfPrefix + i)
+                                             : prefix + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+    if (free(code)) out << code;
+  }
+  return out;
 }
 
 BatchResult assignBatchCodes(db::Connection& db, ui::Prompt& prompt, const QString& prefix, const QString& gradeId,
@@ -115,20 +141,29 @@ BatchResult assignBatchCodes(db::Connection& db, ui::Prompt& prompt, const QStri
     prompt.message(refusal, kTitle, ui::Icon::Information);
     return out;
   }
-  db::Result r = db.query(QStringLiteral("select max(PersonalCode+0) as aa from 学籍表 where PersonalCode like '") +
-                          db.esc(prefix) + QStringLiteral("%' and  GradeID='") + db.esc(gradeId) +
-                          QStringLiteral("';"));
-  if (!r) {
+  const GradeCodeLock lock(db, gradeId);
+  db::Result r = lock.held() ? db.query(QStringLiteral("select max(PersonalCode+0) as aa from 学籍表 where PersonalCode like '") +
+                                        db.esc(prefix) + QStringLiteral("%' and  GradeID='") + db.esc(gradeId) +
+                                        QStringLiteral("';"))
+                             : db::Result();
+  db::Result inUse = r ? db.query(QStringLiteral("select PersonalCode from 学籍表 where GradeID='") + db.esc(gradeId) +
+                                  QStringLiteral("' and PersonalCode<>'0';"))
+                       : db::Result();
+  if (!r || !inUse) {
     prompt.message(QStringLiteral("读取学籍表错误！"), QStringLiteral("错误"), ui::Icon::Error);
     return out;
   }
-  const long long highest = readNumber(r);
+  QStringList used;
+  while (inUse.next()) used << inUse.value(0);
+  const QStringList codes = batchCodes(prefix, readNumber(r), int(ids.size()), used);
   out.ran = true;
   for (int i = 1; i <= ids.size(); ++i) {
     const QString& id = ids[i - 1];
-    const QString code = batchCode(prefix, highest, i);
+    const QString& code = codes[i - 1];
+    // Only a row that still has no code: another workstation may have numbered it.
     if (db.execute(QStringLiteral("update 学籍表 set PersonalCode='") + db.esc(code) + QStringLiteral("' where ID='") +
-                   db.esc(id) + QStringLiteral("';")))
+                   db.esc(id) + QStringLiteral("' and PersonalCode='0';")) &&
+        db.affectedRows() == 1)
       out.codes << code;
     else
       out.failedIds << id;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/db/connection.h"
+#include "app/db/named_lock.h"
 #include "app/ui/prompt.h"
 
 namespace sa::students {
@@ -19,6 +20,20 @@ enum class CodeCheck { AllSet, Missing, ReadFailed };
 // "有部分学生没有设置个人识别码！" and ReadFailed "读取学籍表失败！" (both titled
 // "提示"); the caller then opens the batch window or stops.
 CodeCheck checkAllPupilsHaveCodes(db::Connection& db, ui::Prompt& prompt);
+
+// ---- Handing out codes ------------------------------------------------------
+
+// Codes of a grade are handed out by one workstation at a time: whoever adds a
+// pupil or numbers a batch holds this lock from reading the highest code until
+// the new codes are committed. Waits a few seconds for another workstation.
+class GradeCodeLock {
+ public:
+  GradeCodeLock(db::Connection& db, const QString& gradeId);
+  bool held() const { return lock_.held(); }
+
+ private:
+  db::NamedLock lock_;
+};
 
 // ---- One pupil ------------------------------------------------------------
 
@@ -60,9 +75,10 @@ QStringList referencePrefixes(db::Connection& db, const QString& gradeId);
 // "" when the prefix may be used.
 QString prefixRefusal(const QString& prefix, bool gradeChosen);
 
-// The code of the i-th pupil (i from 1): m + i after a positive highest code m
-// of the prefix, else the prefix and i in four digits.
-QString batchCode(const QString& prefix, long long highestOfPrefix, int i);
+// The codes of `count` pupils: m + 1, m + 2, ... after a positive highest code
+// m of the prefix, else the prefix followed by 0001, 0002, ...; a code already
+// in use in the grade (`used`, compared as numbers) is skipped.
+QStringList batchCodes(const QString& prefix, long long highestOfPrefix, int count, const QStringList& used);
 
 struct BatchResult {
   bool ran = false;        // false: refused or the highest code could not be read
@@ -70,8 +86,10 @@ struct BatchResult {
   QStringList codes;       // the codes given, in row order
 };
 // Runs "开始设置": checks the prefix (refusals titled "提示", information icon),
-// reads the highest code of the prefix in the grade, numbers the rows and
-// reports "批量编号全部成功！" or the failed IDs. `progress` is told after each
+// takes the grade's code lock, reads the highest code of the prefix and the
+// codes in use in the grade, numbers the rows that still have no code and
+// reports "批量编号全部成功！" or the failed IDs (a row that got a code
+// meanwhile counts as failed). `progress` is told after each
 // row (done, total).
 BatchResult assignBatchCodes(db::Connection& db, ui::Prompt& prompt, const QString& prefix, const QString& gradeId,
                              const QStringList& ids, const std::function<void(int, int)>& progress = {});

@@ -139,7 +139,7 @@ QString classRosterSql(db::Connection& db, const QString& className) {
 
 QString wholeSchoolRosterSql() {
   return inSchoolRosterSelect() + QStringLiteral("where class<>'' ") + classOrderText() + QLatin1Char(',') +
-         pupilNameKey() + QStringLiteral(" asc;");
+         pupilNameKey() + QStringLiteral(" asc,ID asc;");
 }
 
 QString graduatesRosterSql(db::Connection& db, const QString& date) {

@@ -1,7 +1,11 @@
 #include "app/students/student_entry_service.h"
 
+#include "app/db/column_lengths.h"
 #include "app/students/personal_code_service.h"
 #include "app/students/roster_service.h"
+#include "app/ui/storable_text.h"
+
+#include <optional>
 
 namespace sa::students {
 
@@ -85,6 +89,83 @@ PupilRecord tidied(const PupilRecord& record) {
   r.idCardNo = r.idCardNo.trimmed();
   r.studentNumber = r.studentNumber.trimmed();
   return r;
+}
+
+struct Inserted {
+  QString code;
+  QString id;
+};
+
+// Takes the grade's next code and inserts the pupil with it. The highest code
+// is read and the row inserted under the grade's lock, in one transaction, so
+// two workstations adding to one grade never hand out one code twice; the lock
+// is given back as soon as the row is committed.
+std::optional<Inserted> insertWithNewCode(db::Connection& db, const QString& className, const ClassNumbers& numbers,
+                                          const PupilRecord& r) {
+  const GradeCodeLock lock(db, numbers.gradeId);
+  if (!lock.held()) return std::nullopt;
+  db::Transaction tx(db);
+  if (!tx.started()) return std::nullopt;
+  const HighestCode highest = highestCodeOfGrade(db, numbers.gradeId);
+  if (!highest.ok) return std::nullopt;
+  const QString code = nextCodeText(highest.value);
+
+  QString sql = QStringLiteral(
+      "insert into 学籍表(StudentNumber,name,sex,nationality,birthday,EntranceDate,class,Positon,HomeAddress,Telephone,"
+      "Residence,NativePlace,ParentA,NameOfParentA,WorkPlaceOfParentA,TelephoneOfParentA,ParentB,NameOfParentB,"
+      "WorkPlaceOfParentB,TelephoneOfParentB,CommentOfThisTerm,GeneralComment,");
+  for (int i = 1; i <= 20; ++i) sql += QStringLiteral("MidTerm%1,").arg(i);
+  for (int i = 1; i <= 20; ++i) sql += QStringLiteral("TermEnd%1,").arg(i);
+  sql += QStringLiteral("LeavingDate,LeavingCause,ClassID,GradeID,IDcardNo,SN,TypeOfClass,PersonalCode) values (");
+  QStringList values;
+  QStringList form = formValues(r);
+  form[6] = className;
+  for (const QString& v : form) values << quoted(db, v);
+  values << quoted(db, r.comment) << quoted(db, r.generalComment);
+  for (int i = 0; i < 40; ++i) values << QStringLiteral("null");
+  values << QStringLiteral("'-'") << QStringLiteral("'-'") << quoted(db, numbers.classId)
+         << quoted(db, numbers.gradeId) << quoted(db, r.idCardNo) << quoted(db, r.sn)
+         << quoted(db, numbers.typeOfClass) << quoted(db, code);
+  sql += values.join(QLatin1Char(',')) + QStringLiteral(");");
+  if (!db.execute(sql)) return std::nullopt;
+  const QString id = QString::number(db.lastInsertId());
+  if (!tx.commit()) return std::nullopt;
+  return Inserted{code, id};
+}
+
+// The typed texts with the captions the window shows them under, limited to
+// their columns' lengths in 学籍表.
+QList<ui::TextField> typedFields(db::Connection& db, const PupilRecord& r) {
+  const struct {
+    const char* label;
+    const char* column;
+    const QString& text;
+  } fields[] = {{"学籍主号", "StudentNumber", r.studentNumber},
+                {"学籍副号", "SN", r.sn},
+                {"身份证号码", "IDcardNo", r.idCardNo},
+                {"姓名", "name", r.name},
+                {"性别", "sex", r.sex},
+                {"民族", "nationality", r.nationality},
+                {"班内职务", "Positon", r.position},
+                {"家庭住址", "HomeAddress", r.homeAddress},
+                {"住宅电话", "Telephone", r.telephone},
+                {"籍贯", "Residence", r.residence},
+                {"户籍所在地", "NativePlace", r.nativePlace},
+                {"第一位家长称呼", "ParentA", r.parentA},
+                {"第一位家长姓名", "NameOfParentA", r.nameOfParentA},
+                {"第一位家长工作单位", "WorkPlaceOfParentA", r.workPlaceOfParentA},
+                {"第一位家长电话", "TelephoneOfParentA", r.telephoneOfParentA},
+                {"第二位家长称呼", "ParentB", r.parentB},
+                {"第二位家长姓名", "NameOfParentB", r.nameOfParentB},
+                {"第二位家长工作单位", "WorkPlaceOfParentB", r.workPlaceOfParentB},
+                {"第二位家长电话", "TelephoneOfParentB", r.telephoneOfParentB},
+                {"本学期评语", "CommentOfThisTerm", r.comment},
+                {"综合评价", "GeneralComment", r.generalComment}};
+  const QHash<QString, int> lengths = db::textColumnLengths(db, QStringLiteral("学籍表"));
+  QList<ui::TextField> out;
+  for (const auto& f : fields)
+    out.append({QString::fromUtf8(f.label), f.text, lengths.value(QString::fromLatin1(f.column).toLower())});
+  return out;
 }
 
 const QString kSaved = QStringLiteral("保存学生信息成功！\r\n\r\n");
@@ -192,6 +273,10 @@ SaveOutcome addPupil(db::Connection& db, ui::Prompt& prompt, const QString& clas
     return out;
   }
   const PupilRecord r = tidied(input);
+  if (!ui::checkStorable(prompt, typedFields(db, r))) {
+    out.status = SaveOutcome::Status::Refused;
+    return out;
+  }
 
   QString warnings;
   if (r.studentNumber.isEmpty()) warnings += QStringLiteral("请输入学生的学号！");
@@ -204,37 +289,14 @@ SaveOutcome addPupil(db::Connection& db, ui::Prompt& prompt, const QString& clas
     if (same && same.rowCount() > 0) warnings += QStringLiteral("\r\n身份证号码雷同！");
   }
 
-  const HighestCode highest = highestCodeOfGrade(db, numbers.gradeId);
-  if (!highest.ok) {
-    prompt.message(QStringLiteral("保存学生信息失败！"), QStringLiteral("错误"), ui::Icon::Error);
-    return out;
-  }
-  out.code = nextCodeText(highest.value);
-
-  QString sql = QStringLiteral(
-      "insert into 学籍表(StudentNumber,name,sex,nationality,birthday,EntranceDate,class,Positon,HomeAddress,Telephone,"
-      "Residence,NativePlace,ParentA,NameOfParentA,WorkPlaceOfParentA,TelephoneOfParentA,ParentB,NameOfParentB,"
-      "WorkPlaceOfParentB,TelephoneOfParentB,CommentOfThisTerm,GeneralComment,");
-  for (int i = 1; i <= 20; ++i) sql += QStringLiteral("MidTerm%1,").arg(i);
-  for (int i = 1; i <= 20; ++i) sql += QStringLiteral("TermEnd%1,").arg(i);
-  sql += QStringLiteral("LeavingDate,LeavingCause,ClassID,GradeID,IDcardNo,SN,TypeOfClass,PersonalCode) values (");
-  QStringList values;
-  QStringList form = formValues(r);
-  form[6] = className;
-  for (const QString& v : form) values << quoted(db, v);
-  values << quoted(db, r.comment) << quoted(db, r.generalComment);
-  for (int i = 0; i < 40; ++i) values << QStringLiteral("null");
-  values << QStringLiteral("'-'") << QStringLiteral("'-'") << quoted(db, numbers.classId)
-         << quoted(db, numbers.gradeId) << quoted(db, r.idCardNo) << quoted(db, r.sn)
-         << quoted(db, numbers.typeOfClass) << quoted(db, out.code);
-  sql += values.join(QLatin1Char(',')) + QStringLiteral(");");
-
-  if (!db.execute(sql)) {
+  const std::optional<Inserted> inserted = insertWithNewCode(db, className, numbers, r);
+  if (!inserted) {
     prompt.message(QStringLiteral("保存学生信息失败！"), QStringLiteral("错误"), ui::Icon::Error);
     return out;
   }
   out.status = SaveOutcome::Status::Saved;
-  out.id = QString::number(db.lastInsertId());
+  out.code = inserted->code;
+  out.id = inserted->id;
   if (afterInsert) afterInsert(out);
   // By the row's ID: the first pupils of two grades share the code 1.
   warnings += writePhoto(db, out.id, photo);
@@ -259,6 +321,10 @@ SaveOutcome updatePupil(db::Connection& db, ui::Prompt& prompt, const QString& c
     return out;
   }
   const PupilRecord r = tidied(input);
+  if (!ui::checkStorable(prompt, typedFields(db, r))) {
+    out.status = SaveOutcome::Status::Refused;
+    return out;
+  }
   QString warnings;
   if (r.idCardNo.isEmpty())
     warnings += QStringLiteral("\r\n请输入学生的身份证号码！");
@@ -285,7 +351,9 @@ SaveOutcome updatePupil(db::Connection& db, ui::Prompt& prompt, const QString& c
       QLatin1Char(',') + set("TypeOfClass", numbers.typeOfClass) + QStringLiteral(" ,") + set("SN", r.sn) +
       QStringLiteral("  where PersonalCode='") + db.esc(code) + QStringLiteral("' and ID='") + db.esc(id) +
       QStringLiteral("';");
-  if (!db.execute(sql)) {
+  // Exactly this row must have been matched: a pupil deleted or renumbered
+  // meanwhile on another workstation is not "saved".
+  if (!db.execute(sql) || db.affectedRows() != 1) {
     prompt.message(QStringLiteral("修改学生信息失败！"), QStringLiteral("错误"), ui::Icon::Error);
     return out;
   }

@@ -87,7 +87,7 @@ QString commentLimitMessage();  // "本学期评价最多输入14行内容！"
 // ---- Saving -----------------------------------------------------------------
 
 struct SaveOutcome {
-  enum class Status { Saved, NameMissing, NoClass, Failed } status = Status::Failed;
+  enum class Status { Saved, NameMissing, NoClass, Refused, Failed } status = Status::Failed;
   QString code;      // the pupil's code (the new one after an add)
   QString id;        // the row's ID
   QString warnings;  // the texts appended to the success message

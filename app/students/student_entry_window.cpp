@@ -27,6 +27,8 @@
 #include "app/students/class_naming.h"
 #include "app/students/roster_model.h"
 #include "app/students/roster_service.h"
+#include "app/db/column_lengths.h"
+#include "app/ui/storable_text.h"
 #include "common/date_text.h"
 
 namespace sa::students {
@@ -78,11 +80,23 @@ QPushButton* button(QWidget* parent, const char* name, const char* text) {
   return b;
 }
 
+constexpr int kKeptRole = Qt::UserRole + 1;
+
+// Shows a stored value. A fixed list that lacks it gets it as an extra entry
+// for this pupil, so saving without touching the box writes back what was
+// stored, not the list's current choice.
 void setComboText(QComboBox* combo, const QString& text) {
-  const int i = combo->findText(text);
+  for (int i = combo->count() - 1; i >= 0; --i)
+    if (combo->itemData(i, kKeptRole).toBool()) combo->removeItem(i);
+  int i = combo->findText(text);
+  if (i < 0 && !combo->isEditable()) {
+    combo->addItem(text);
+    i = combo->count() - 1;
+    combo->setItemData(i, true, kKeptRole);
+  }
   if (i >= 0)
     combo->setCurrentIndex(i);
-  else if (combo->isEditable())
+  else
     combo->setEditText(text);
 }
 
@@ -99,6 +113,7 @@ StudentEntryWindow::StudentEntryWindow(core::AppState& state, ui::Prompt& prompt
   setWindowTitle(mode_ == Mode::Add ? QStringLiteral("添加学生资料") : QStringLiteral("修改学生资料"));
   setAcceptDrops(true);
   build();
+  limitToColumns();
   buildFocusOrder();
   idFollowsRegistry_ = mode_ == Mode::Add;
 }
@@ -153,7 +168,6 @@ void StudentEntryWindow::build() {
   studentNumber_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
   sn_ = lineEdit(personal, "学籍副号编辑框");
   idCard_ = lineEdit(personal, "身份证号码编辑框");
-  idCard_->setMaxLength(30);
   name_ = lineEdit(personal, "姓名编辑框");
   sex_ = comboBox(personal, "性别组合框", sexChoices(), false);
   nationality_ = comboBox(personal, "民族组合框", nationalityChoices(), true);
@@ -426,6 +440,21 @@ void StudentEntryWindow::loadClass(const QString& className) {
     return;
   }
   pupils_->setCurrentRow(0);
+}
+
+void StudentEntryWindow::limitToColumns() {
+  const QHash<QString, int> lengths = db::textColumnLengths(state_.db, QStringLiteral("学籍表"));
+  const std::pair<QWidget*, const char*> boxes[] = {
+      {studentNumber_, "studentnumber"}, {sn_, "sn"},
+      {idCard_, "idcardno"},             {name_, "name"},
+      {nationality_, "nationality"},     {position_, "positon"},
+      {address_, "homeaddress"},         {telephone_, "telephone"},
+      {residence_, "residence"},         {nativePlace_, "nativeplace"},
+      {parentA_, "parenta"},             {nameA_, "nameofparenta"},
+      {workA_, "workplaceofparenta"},    {phoneA_, "telephoneofparenta"},
+      {parentB_, "parentb"},             {nameB_, "nameofparentb"},
+      {workB_, "workplaceofparentb"},    {phoneB_, "telephoneofparentb"}};
+  for (const auto& [box, column] : boxes) ui::setMaxLength(box, lengths.value(QString::fromLatin1(column)));
 }
 
 void StudentEntryWindow::pupilChosen() {

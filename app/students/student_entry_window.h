@@ -59,6 +59,8 @@ class StudentEntryWindow : public QDialog {
 
  private:
   void build();
+  // Boxes take no more characters than their columns hold.
+  void limitToColumns();
   void buildFocusOrder();
   void classChosen();
   void loadClass(const QString& className);

@@ -55,7 +55,7 @@ TEST(ConfiguredApplication, UnconfiguredImageHoldsOneBlockAndReadsTheFallbacks) 
   const Finished f = runProgram(kApplication, {QStringLiteral("--print-settings")});
   EXPECT_EQ(f.code, 0);
   EXPECT_EQ(printed(f), (QStringList{QStringLiteral("127.0.0.1"), QStringLiteral("Quorlan示范学校"), QString(),
-                                     QStringLiteral("root"), QStringLiteral("514")}));
+                                     QStringLiteral("root"), QStringLiteral("***")}));
 }
 
 TEST(ConfiguredApplication, CommandLineWritesARunnableConfiguredCopy) {
@@ -81,7 +81,11 @@ TEST(ConfiguredApplication, CommandLineWritesARunnableConfiguredCopy) {
 
   const Finished self = runProgram(output, {QStringLiteral("--print-settings")});
   EXPECT_EQ(self.code, 0);
-  EXPECT_EQ(printed(self), (QStringList{wanted.server, wanted.school, wanted.updateUrl, wanted.user, wanted.password}));
+  // The password never leaves the program in clear: masked, one '*' a character.
+  EXPECT_EQ(printed(self), (QStringList{wanted.server, wanted.school, wanted.updateUrl, wanted.user,
+                                        QStringLiteral("********")}));
+  EXPECT_EQ(self.out.indexOf(wanted.password.toUtf8()), -1);
+  EXPECT_EQ(self.err.indexOf(wanted.password.toUtf8()), -1);
 }
 
 TEST(ConfiguredApplication, CommandLineRefusalWritesNothing) {

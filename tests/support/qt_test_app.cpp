@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include "app/ui/qt_chinese.h"
+
 namespace sa::test {
 
 QApplication& qtApp() {
@@ -10,7 +12,10 @@ QApplication& qtApp() {
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
+    auto* a = new QApplication(argc, argv);
+    // As the programs do, so windows and pictures show Qt's texts in Chinese.
+    ui::installQtChinese(*a);
+    return a;
   }();
   return *app;
 }
