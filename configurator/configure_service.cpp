@@ -1,5 +1,7 @@
 #include "configurator/configure_service.h"
 
+#include "app/ui/storable_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -24,6 +26,7 @@ const QString kExampleSite = QStringLiteral("http://www.myschool.edu.cn");
 struct FieldCheck {
   Field field;
   const QString* value;
+  QString label;
   QString whenEmpty;
   QString whenSpaces;
   QString whenSeparator;
@@ -60,6 +63,9 @@ Reply ConfigureService::acceptSchoolName(const QString& text) {
   // quietly lose its settings.
   if (text.contains(QLatin1Char('|')))
     return refuse(QStringLiteral("   学校名称中不能有字符“|”"), Field::SchoolName, Icon::None);
+  // The settings are stored as GBK; what it cannot hold would come back as "?".
+  if (const QString refusal = ui::unstorableFieldMessage({{QStringLiteral("学校名称"), text}}); !refusal.isEmpty())
+    return refuse(refusal, Field::SchoolName, Icon::None);
   schoolName_ = removeSpaces(text);
   stage_ = 3;
   return {Outcome::Accepted, Page::Configuration, Field::None};
@@ -69,19 +75,21 @@ Reply ConfigureService::configure(const Entries& e) {
   if (stage_ < 3) return {Outcome::WrongStage, Page::School, Field::None};
 
   const FieldCheck checks[] = {
-      {Field::Server, &e.server, QStringLiteral("  请详细填写服务器地址"), QStringLiteral("  服务器地址不能留空"),
+      {Field::Server, &e.server, QStringLiteral("服务器地址"), QStringLiteral("  请详细填写服务器地址"), QStringLiteral("  服务器地址不能留空"),
        QStringLiteral("  服务器地址中不能有字符“|”")},
-      {Field::User, &e.user, QStringLiteral("  请详细填写MySQL用户名"), QStringLiteral("  用户名不能留空"),
+      {Field::User, &e.user, QStringLiteral("MySQL用户名"), QStringLiteral("  请详细填写MySQL用户名"), QStringLiteral("  用户名不能留空"),
        QStringLiteral("  用户名中不能有字符“|”")},
-      {Field::Password, &e.password, QStringLiteral("  请详细填写MySQL用户密码"), QStringLiteral("  密码不能留空"),
+      {Field::Password, &e.password, QStringLiteral("MySQL用户密码"), QStringLiteral("  请详细填写MySQL用户密码"), QStringLiteral("  密码不能留空"),
        QStringLiteral("  密码中不能有字符“|”")},
-      {Field::UpdateUrl, &e.updateUrl, QStringLiteral("  升级列表文件地址不能留空"),
+      {Field::UpdateUrl, &e.updateUrl, QStringLiteral("升级列表文件地址"), QStringLiteral("  升级列表文件地址不能留空"),
        QStringLiteral("  升级列表文件地址不能留空"), QStringLiteral("  升级列表文件地址中不能有字符“|”")},
   };
   for (const FieldCheck& c : checks) {
     if (c.value->isEmpty()) return refuse(c.whenEmpty, c.field);
     if (containsSpaces(*c.value)) return refuse(c.whenSpaces, c.field);
     if (c.value->contains(QLatin1Char('|'))) return refuse(c.whenSeparator, c.field);
+    if (const QString refusal = ui::unstorableFieldMessage({{c.label, *c.value}}); !refusal.isEmpty())
+      return refuse(refusal, c.field);
   }
 
   const QString file = prompt_.saveFile(QStringLiteral("保存校务管理软件"), QStringLiteral("可执行文件|*.exe"),

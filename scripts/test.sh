@@ -16,5 +16,7 @@ trap '"$top/scripts/db.sh" stop "$dbdir"' EXIT
 
 export SA_TEST_DB_HOST=127.0.0.1 SA_TEST_DB_PORT=3306 SA_TEST_DB_USER=root
 export SA_TEST_DB_PASSWORD="$SA_DB_ROOT_PASSWORD"
+# Lets a test stop and start this server under a running connection.
+export SA_TEST_DB_DIR="$dbdir"
 cd "$build"
 ctest --output-on-failure "$@"

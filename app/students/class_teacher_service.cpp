@@ -1,6 +1,8 @@
 #include "app/students/class_teacher_service.h"
 
+#include "app/db/column_lengths.h"
 #include "app/students/class_naming.h"
+#include "app/ui/storable_text.h"
 
 namespace sa::students {
 namespace {
@@ -144,9 +146,13 @@ TeacherSave saveSubjectTeacher(db::Connection& db, ui::Prompt& prompt, const QSt
     prompt.message(QStringLiteral("请填写老师姓名！"), QStringLiteral("提示"));
     return TeacherSave::Failed;
   }
+  if (!ui::checkStorable(prompt, {{QStringLiteral("任课老师"), teacher.trimmed(),
+                                   db::textColumnLengths(db, QStringLiteral("班级表"))
+                                       .value(subjectTeacherColumn(slot).toLower())}}))
+    return TeacherSave::Failed;
   const QString sql = QStringLiteral("update 班级表 set ") + subjectTeacherColumn(slot) +
                       QStringLiteral("='%1' where Class='%2';").arg(db.esc(teacher.trimmed()), db.esc(className));
-  if (!db.execute(sql)) {
+  if (!db.execute(sql) || db.affectedRows() != 1) {
     prompt.message(QStringLiteral("  修改失败！"), QStringLiteral("错误"));
     return TeacherSave::Failed;
   }

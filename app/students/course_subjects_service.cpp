@@ -1,6 +1,8 @@
 #include "app/students/course_subjects_service.h"
 
+#include "app/db/column_lengths.h"
 #include "app/students/class_naming.h"
+#include "app/ui/storable_text.h"
 
 namespace sa::students {
 
@@ -55,12 +57,18 @@ bool saveSubjects(db::Connection& db, ui::Prompt& prompt, const QStringList& box
     case SubjectOrder::Ok:
       break;
   }
+  const QHash<QString, int> lengths = db::textColumnLengths(db, QStringLiteral("班级表"));
+  QList<ui::TextField> typed;
+  for (int k = 1; k <= kSubjectSlots; ++k)
+    typed.append({QStringLiteral("第%1科").arg(k), boxes.value(k - 1).trimmed(), lengths.value(subjectColumn(k).toLower())});
+  if (!ui::checkStorable(prompt, typed)) return false;
   QStringList sets;
   for (int k = 1; k <= kSubjectSlots; ++k)
     sets << subjectColumn(k) + QStringLiteral("='") + db.esc(boxes.value(k - 1).trimmed()) + QLatin1Char('\'');
   QString sql = QStringLiteral("update 班级表 set ") + sets.join(QLatin1Char(','));
   if (!allClasses) sql += QStringLiteral(" where Class='%1';").arg(db.esc(className));
-  if (!db.execute(sql)) {
+  // One class: that class must have been matched (it may be gone meanwhile).
+  if (!db.execute(sql) || (!allClasses && db.affectedRows() != 1)) {
     prompt.message(QStringLiteral("设置修改科目失败！"), QStringLiteral("错误"));
     return false;
   }

@@ -1,6 +1,8 @@
 #include "app/students/school_setup_service.h"
 
+#include "app/db/column_lengths.h"
 #include "app/students/class_naming.h"
+#include "app/ui/storable_text.h"
 #include "common/ini_file.h"
 #include "common/spaces.h"
 
@@ -100,6 +102,11 @@ std::optional<ClassListRow> addClass(db::Connection& db, ui::Prompt& prompt, con
   }
   row.tutor = c.tutor.trimmed();
   row.category = storedCategory(c.categoryChoice.trimmed().isEmpty() ? noCategoryChoice() : c.categoryChoice.trimmed());
+  const QHash<QString, int> lengths = db::textColumnLengths(db, QStringLiteral("班级表"));
+  if (!ui::checkStorable(prompt, {{QStringLiteral("班级名称"), row.name, lengths.value(QStringLiteral("class"))},
+                                  {QStringLiteral("班主任"), row.tutor, lengths.value(QStringLiteral("classtutor"))},
+                                  {QStringLiteral("班级分类"), row.category, lengths.value(QStringLiteral("typeofclass"))}}))
+    return std::nullopt;
 
   db::Result dup =
       db.query(QStringLiteral("select count(*) as repetition from 班级表 where Class='%1'").arg(db.esc(row.name)));
@@ -132,9 +139,13 @@ bool changeTutor(db::Connection& db, ui::Prompt& prompt, const QString& classNam
     prompt.message(QStringLiteral("请输入班主任的姓名"));
     return false;
   }
+  if (!ui::checkStorable(prompt, {{QStringLiteral("班主任"), tutor.trimmed(),
+                                   db::textColumnLengths(db, QStringLiteral("班级表")).value(QStringLiteral("classtutor"))}}))
+    return false;
   const QString sql = QStringLiteral("update 班级表 set ClassTutor = '%1' where Class='%2';")
                           .arg(db.esc(tutor.trimmed()), db.esc(className));
-  if (!db.execute(sql)) {
+  // The class itself must have been matched: one deleted meanwhile is not changed.
+  if (!db.execute(sql) || db.affectedRows() != 1) {
     prompt.message(QStringLiteral("修改记录失败！"), kInfoTitle, ui::Icon::Error);
     return false;
   }
@@ -148,12 +159,16 @@ std::optional<QString> changeCategory(db::Connection& db, ui::Prompt& prompt, co
     return std::nullopt;
   }
   const QString category = storedCategory(choice.trimmed());
+  if (!ui::checkStorable(prompt, {{QStringLiteral("班级分类"), category,
+                                   db::textColumnLengths(db, QStringLiteral("班级表")).value(QStringLiteral("typeofclass"))}}))
+    return std::nullopt;
   // The pupils carry their class's category; both change or neither does.
   db::Transaction tx(db);
   const bool ok =
       tx.started() &&
       db.execute(QStringLiteral("update 班级表 set TypeOfClass = '%1' where Class='%2';")
                      .arg(db.esc(category), db.esc(className))) &&
+      db.affectedRows() == 1 &&
       db.execute(QStringLiteral("update 学籍表 set TypeOfClass = '%1' where Class='%2';")
                      .arg(db.esc(category), db.esc(className))) &&
       tx.commit();

@@ -18,6 +18,7 @@
 #include "app/students/class_naming.h"
 #include "app/students/course_subjects_window.h"
 #include "app/students/school_setup_service.h"
+#include "app/ui/storable_text.h"
 
 namespace sa::students {
 namespace {
@@ -363,7 +364,13 @@ CategorySetupDialog::CategorySetupDialog(const QString& configIniPath, ui::Promp
 
 void CategorySetupDialog::onSave() {
   QStringList values;
-  for (QLineEdit* box : boxes_) values << box->text().trimmed();
+  QList<ui::TextField> typed;
+  for (QLineEdit* box : boxes_) {
+    values << box->text().trimmed();
+    typed.append({QStringLiteral("分类%1").arg(typed.size() + 1), values.constLast()});
+  }
+  // config.ini is a GBK file: what it cannot hold would come back as "?".
+  if (!ui::checkStorable(prompt_, typed)) return;
   if (!writeCategorySlots(path_, values)) {
     prompt_.message(QStringLiteral("班级分类没有保存：配置文件config.ini不能写入！"), QStringLiteral("错误"),
                     ui::Icon::Error);

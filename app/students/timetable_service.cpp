@@ -37,7 +37,7 @@ bool writeTimetableCell(db::Connection& db, ui::Prompt& prompt, const QString& c
   if (day < 1 || day > kTimetableDays || period < 1 || period > kTimetablePeriods) return false;
   const QString sql = QStringLiteral("update 班级表 set %1='%2' where class='%3';")
                           .arg(timetableColumn(day, period), db.esc(subject), db.esc(className));
-  if (!db.execute(sql)) {
+  if (!db.execute(sql) || db.affectedRows() != 1) {
     prompt.message(QStringLiteral("保存课程表数据失败！"), QStringLiteral("错误"), ui::Icon::Error);
     return false;
   }

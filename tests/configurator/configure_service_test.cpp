@@ -47,6 +47,9 @@ TEST_F(ConfigureServiceTest, SchoolNameChecks) {
       {QStringLiteral("东城一中\u3000"), QStringLiteral("   您的学校名称不能留空")},
       {QStringLiteral(" "), QStringLiteral("   您的学校名称不能留空")},
       {QStringLiteral("东城|一中"), QStringLiteral("   学校名称中不能有字符“|”")},
+      // The settings are GBK: these would come back as "?".
+      {QStringLiteral("东城一中😀"),
+       QStringLiteral("“学校名称”中有不能保存的字符：😀\r\n\r\n请删除这些字符或改用其他写法后再保存。")},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name.toStdString());
@@ -115,6 +118,11 @@ TEST_F(ConfigureServiceTest, FieldChecksInTheirOrder) {
        QStringLiteral("  升级列表文件地址不能留空"), Field::UpdateUrl},
       {"update list |", with(&Entries::updateUrl, QStringLiteral("http://a/|")),
        QStringLiteral("  升级列表文件地址中不能有字符“|”"), Field::UpdateUrl},
+      {"server beyond GBK", with(&Entries::server, QStringLiteral("数据库€")),
+       QStringLiteral("“服务器地址”中有不能保存的字符：€\r\n\r\n请删除这些字符或改用其他写法后再保存。"), Field::Server},
+      {"password beyond GBK", with(&Entries::password, QStringLiteral("密码•1")),
+       QStringLiteral("“MySQL用户密码”中有不能保存的字符：•\r\n\r\n请删除这些字符或改用其他写法后再保存。"),
+       Field::Password},
       {"all empty: the server first", Entries{}, QStringLiteral("  请详细填写服务器地址"), Field::Server},
       {"user with a space before an empty password", Entries{kGood.server, QStringLiteral("r t"), {}, {}},
        QStringLiteral("  用户名不能留空"), Field::User},

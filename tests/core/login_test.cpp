@@ -1,6 +1,8 @@
 // Logging in and out against the real server, the recent-user list, and the
 // login window driven through its widgets.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,6 +257,38 @@ TEST_F(LoginWindowTest, LeavingAReloginOnlyClosesTheWindow) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_TRUE(state.db.isOpen());
   EXPECT_TRUE(prompt.shown().empty());
+}
+
+// The private test server is stopped and started again under the running
+// program: during the outage a login fails at once with the server message,
+// and the first login after the restart works on a new connection.
+TEST_F(Login, AServerRestartIsSurvivedWithoutRestartingTheProgram) {
+  const QString dataDir = qEnvironmentVariable("SA_TEST_DB_DIR");
+  if (dataDir.isEmpty()) GTEST_SKIP() << "needs the server of scripts/test.sh (SA_TEST_DB_DIR)";
+  auto server = [&](const char* command) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SA_DB_FAST"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {QStringLiteral(SA_SQL_DIR "/../scripts/db.sh"), QString::fromLatin1(command), dataDir});
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  };
+  db.setIdleCheckSeconds(0);  // the fixture's own connection checks before each statement
+  ASSERT_EQ(service.login(QStringLiteral("王老师"), QStringLiteral("Secret1")), LoginOutcome::LoggedIn);
+  prompt.clear();
+
+  ASSERT_TRUE(server("stop"));
+  QElapsedTimer outage;
+  outage.start();
+  EXPECT_EQ(service.login(QStringLiteral("李主任"), QStringLiteral("123456")), LoginOutcome::ServerError);
+  EXPECT_LT(outage.elapsed(), 10000) << "a stopped server must not freeze the window";
+  EXPECT_EQ(prompt.last().text, QStringLiteral("联系服务器失败！"));
+  ASSERT_TRUE(server("start"));
+
+  prompt.clear();
+  EXPECT_EQ(service.login(QStringLiteral("李主任"), QStringLiteral("123456")), LoginOutcome::LoggedIn);
+  EXPECT_TRUE(prompt.shown().empty());
+  EXPECT_EQ(online(QStringLiteral("李主任")), QStringLiteral("1"));
 }
 
 }  // namespace

@@ -129,6 +129,33 @@ TEST_F(PersonalCodes, RowsThatFailAreReportedByTheirIds) {
                                        QStringLiteral("0")}));
 }
 
+// The highest code starting with 1 is 19, but 20 .. 25 are taken too.
+TEST_F(PersonalCodes, ABatchSkipsCodesAlreadyInUseInTheGrade) {
+  for (int code = 1; code <= 25; ++code)
+    school.addPupil(QStringLiteral("学籍表"), {QStringLiteral("3年级1班"), QStringLiteral("老生%1").arg(code),
+                                               QStringLiteral("男"), QString::number(code)});
+  const QStringList ids = addUncoded(3);
+  const BatchResult r = assignBatchCodes(db, prompt, QStringLiteral("1"), QStringLiteral("3"), ids);
+  EXPECT_TRUE(r.failedIds.isEmpty());
+  EXPECT_EQ(codesOf(ids), expectedCodes(26, 3));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("批量编号全部成功！")});
+  EXPECT_EQ(school.count(QStringLiteral("select count(distinct PersonalCode) from 学籍表 where GradeID='3'")), 28);
+
+  // The serial form skips taken codes as well.
+  EXPECT_EQ(batchCodes(QStringLiteral("9"), 0, 3, {QStringLiteral("90002"), QStringLiteral("90003")}),
+            (QStringList{QStringLiteral("90001"), QStringLiteral("90004"), QStringLiteral("90005")}));
+}
+
+// Another workstation numbered one of the rows after this window listed it.
+TEST_F(PersonalCodes, ARowNumberedMeanwhileKeepsItsCodeAndIsReported) {
+  const QStringList ids = addUncoded(3);
+  school.run(QStringLiteral("update 学籍表 set PersonalCode='999' where ID=") + ids[1]);
+  const BatchResult r = assignBatchCodes(db, prompt, QStringLiteral("2011"), QStringLiteral("3"), ids);
+  EXPECT_EQ(r.failedIds, QStringList{ids[1]});
+  EXPECT_EQ(codesOf(ids), (QStringList{QStringLiteral("20110001"), QStringLiteral("999"), QStringLiteral("20110003")}));
+  EXPECT_EQ(prompt.messages(), QStringList{ids[1] + QStringLiteral(" 等编号的学生执行失败")});
+}
+
 TEST_F(PersonalCodes, TheCheckThatEveryPupilHasACode) {
   school.addPupil(QStringLiteral("学籍表"), {QStringLiteral("3年级1班"), QStringLiteral("甲"), QStringLiteral("男"),
                                              QStringLiteral("5")});

@@ -84,6 +84,28 @@ TEST_F(Rosters, TheWholeSchoolFollowsTheTextOrderOfGradeAndClass) {
   EXPECT_EQ(wholeSchoolRosterTitle(QStringLiteral("实验中学")), QStringLiteral("实验中学全部学生学生花名册"));
 }
 
+// 初中 and 高中 share grade and class numbers. Each class must stay together,
+// whatever order the rows were added in, in the roster and the class chooser.
+TEST_F(Rosters, SectionsSharingGradeNumbersStayTogetherInAFixedOrder) {
+  school.addClass(QStringLiteral("初中1年级1班"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("林老师"));
+  school.addClass(QStringLiteral("初中1年级2班"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("马老师"));
+  // Names interleave across the two first classes in pinyin order.
+  pupil(QStringLiteral("初中1年级1班"), QStringLiteral("白一"), QStringLiteral("男"));
+  pupil(QStringLiteral("高中1年级1班"), QStringLiteral("陈二"), QStringLiteral("女"));
+  pupil(QStringLiteral("初中1年级1班"), QStringLiteral("丁三"), QStringLiteral("女"));
+  pupil(QStringLiteral("初中1年级2班"), QStringLiteral("艾四"), QStringLiteral("男"));
+  const RosterData d = loadRoster(db, wholeSchoolRosterSql(), inSchoolRosterColumns());
+  ASSERT_TRUE(d.ok);
+  QStringList rows;
+  for (const RosterRow& r : d.rows)
+    if (r.className.contains(QStringLiteral("1年级"))) rows << r.className + QLatin1Char('/') + r.cells.value(2);
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("初中1年级1班/白一"), QStringLiteral("初中1年级1班/丁三"),
+                               QStringLiteral("高中1年级1班/陈二"), QStringLiteral("高中1年级1班/周五"),
+                               QStringLiteral("初中1年级2班/艾四")}));
+  EXPECT_EQ(readClasses(db).names().mid(0, 3),
+            (QStringList{QStringLiteral("初中1年级1班"), QStringLiteral("高中1年级1班"), QStringLiteral("初中1年级2班")}));
+}
+
 TEST_F(Rosters, GraduatesByDateNewestFirstAndLeavers) {
   for (const char* date : {"2011年7月1日", "2012年7月1日", "2012年7月1日"})
     school.run(QStringLiteral("insert into 毕业时间表 values ('%1')").arg(QString::fromUtf8(date)));

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/core/app_state.h"
@@ -19,6 +20,8 @@
 #include "app/students/class_teacher_page.h"
 #include "app/students/setup_operations.h"
 #include "app/students/class_naming.h"
+#include "app/students/class_teacher_service.h"
+#include "app/students/course_subjects_service.h"
 #include "app/students/school_setup_service.h"
 #include "app/students/school_setup_window.h"
 #include "app/ui/scripted_prompt.h"
@@ -129,6 +132,48 @@ TEST_F(SchoolSetup, TutorChange) {
   EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("请输入班主任的姓名")});
   EXPECT_TRUE(changeTutor(db, prompt, QStringLiteral("1年级1班"), QStringLiteral("李老师")));
   EXPECT_EQ(classRow("1年级1班", "ClassTutor"), QStringLiteral("李老师"));
+}
+
+// Every setup save refuses what the columns cannot hold, naming the field,
+// even on a lenient server; a class that vanished meanwhile is not "saved".
+TEST_F(SchoolSetup, TextsTheColumnsCannotHoldAreRefusedAndAVanishedClassIsNotSaved) {
+  const test::LenientServer lenient;
+  ASSERT_TRUE(db.open(test::serverParams(QStringLiteral("didododederaz"))));
+  ASSERT_TRUE(addClass(db, prompt, standard("1年级", "1班")));
+  const QString before = classRow("1年级1班", "ClassTutor,Subject1,Subject1T,TypeOfClass");
+  NewClass emoji = standard("1年级", "2班", "王😀");
+  const struct {
+    const char* what;
+    std::function<bool()> save;
+    QString message;
+  } cases[] = {
+      {"new class", [&] { return addClass(db, prompt, emoji).has_value(); },
+       QStringLiteral("“班主任”中有不能保存的字符：😀")},
+      {"tutor", [&] { return changeTutor(db, prompt, QStringLiteral("1年级1班"), QString(31, QChar(u'李'))); },
+       QStringLiteral("“班主任”最多只能保存")},
+      {"subjects",
+       [&] { return saveSubjects(db, prompt, {QStringLiteral("语文"), QStringLiteral("数学€")}, false, QStringLiteral("1年级1班")); },
+       QStringLiteral("“第2科”中有不能保存的字符：€")},
+      {"teacher", [&] { return saveSubjectTeacher(db, prompt, QStringLiteral("1年级1班"), 1, QStringLiteral("𠀀老师")) !=
+                               TeacherSave::Failed; },
+       QStringLiteral("“任课老师”中有不能保存的字符：𠀀")},
+      {"category", [&] { return changeCategory(db, prompt, QStringLiteral("1年级1班"), QStringLiteral("文•理")).has_value(); },
+       QStringLiteral("“班级分类”中有不能保存的字符：•")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompt.clear();
+    EXPECT_FALSE(c.save());
+    ASSERT_FALSE(prompt.shown().empty());
+    EXPECT_TRUE(prompt.last().text.startsWith(c.message)) << prompt.last().text.toStdString();
+    EXPECT_EQ(classRow("1年级1班", "ClassTutor,Subject1,Subject1T,TypeOfClass"), before);
+  }
+  EXPECT_EQ(classRow("1年级2班", "Class"), QStringLiteral("<none>"));
+
+  exec(QStringLiteral("delete from 班级表"));
+  prompt.clear();
+  EXPECT_FALSE(changeTutor(db, prompt, QStringLiteral("1年级1班"), QStringLiteral("李老师")));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("修改记录失败！"));
 }
 
 TEST_F(SchoolSetup, PupilsFollowTheirClassCategory) {

@@ -10,9 +10,11 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 
 #include "app/students/student_entry_service.h"
 #include "app/students/student_entry_window.h"
@@ -202,6 +204,81 @@ TEST_F(EntryService, AnUpdateRewritesThePupilsRowOnly) {
   EXPECT_EQ(prompt.last().text, kOk + QStringLiteral("\r\n请输入学生的身份证号码！"));
 }
 
+// A lenient server would clip these or store "?" and report success: the
+// service refuses them first, naming the field, and writes nothing.
+TEST_F(EntryService, TextTheColumnsCannotHoldIsRefusedBeforeAnythingIsWritten) {
+  const test::LenientServer lenient;
+  ASSERT_TRUE(db.open(test::serverParams(QStringLiteral("didododederaz"))));
+  const QString mine = school.addPupil(QStringLiteral("学籍表"), PupilRow(QStringLiteral("初中1年级1班"), QStringLiteral("甲"),
+                                                                          QStringLiteral("男"), QStringLiteral("1")));
+  const QString stored = QStringLiteral("select concat(name,'/',HomeAddress,'/',nationality) from 学籍表 where ID=") + mine;
+  const QString before = school.value(stored);
+  const QString tail = QStringLiteral("\r\n\r\n请删除这些字符或改用其他写法后再保存。");
+  const struct {
+    const char* what;
+    std::function<void(PupilRecord&)> set;
+    QString message;
+  } cases[] = {
+      {"emoji", [](PupilRecord& r) { r.name = QStringLiteral("王😀"); },
+       QStringLiteral("“姓名”中有不能保存的字符：😀") + tail},
+      {"beyond the plane", [](PupilRecord& r) { r.name = QStringLiteral("𠀀家"); },
+       QStringLiteral("“姓名”中有不能保存的字符：𠀀") + tail},
+      {"rare character", [](PupilRecord& r) { r.nationality = QStringLiteral("䶮族"); },
+       QStringLiteral("“民族”中有不能保存的字符：䶮") + tail},
+      {"bullet and euro", [](PupilRecord& r) { r.homeAddress = QStringLiteral("一•二€"); },
+       QStringLiteral("“家庭住址”中有不能保存的字符：• €") + tail},
+      {"lone surrogate", [](PupilRecord& r) { r.comment = QStringLiteral("好") + QChar(0xD83D); },
+       QStringLiteral("“本学期评语”中有不能保存的字符：U+D83D") + tail},
+      {"31-character name", [](PupilRecord& r) { r.name = QString(31, QChar(u'张')); },
+       QStringLiteral("“姓名”最多只能保存30个字，现在有31个字。")},
+      {"1,000-character address", [](PupilRecord& r) { r.homeAddress = QString(1000, QChar(u'路')); },
+       QStringLiteral("“家庭住址”最多只能保存100个字，现在有1000个字。")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PupilRecord r = pupil(QStringLiteral("乙"));
+    c.set(r);
+    prompt.clear();
+    EXPECT_EQ(add(QStringLiteral("初中1年级1班"), r).status, SaveOutcome::Status::Refused);
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_EQ(prompt.last().text, c.message);
+    EXPECT_EQ(prompt.last().title, QStringLiteral("提示"));
+    EXPECT_EQ(pupils(), 1);
+    prompt.clear();
+    EXPECT_EQ(updatePupil(db, prompt, QStringLiteral("初中1年级1班"), QStringLiteral("1"), mine, r, photo).status,
+              SaveOutcome::Status::Refused);
+    EXPECT_EQ(prompt.last().text, c.message);
+    EXPECT_EQ(school.value(stored), before);
+  }
+}
+
+TEST_F(EntryService, SavingAPupilDeletedMeanwhileIsAFailure) {
+  const QString gone = school.addPupil(QStringLiteral("学籍表"), PupilRow(QStringLiteral("初中1年级1班"), QStringLiteral("甲"),
+                                                                          QStringLiteral("男"), QStringLiteral("1")));
+  school.run(QStringLiteral("delete from 学籍表 where ID=") + gone);
+  const SaveOutcome o = updatePupil(db, prompt, QStringLiteral("初中1年级1班"), QStringLiteral("1"), gone,
+                                    pupil(QStringLiteral("甲")), photo);
+  EXPECT_EQ(o.status, SaveOutcome::Status::Failed);
+  EXPECT_EQ(prompt.last().text, QStringLiteral("修改学生信息失败！"));
+  EXPECT_EQ(prompt.last().icon, Icon::Error);
+  EXPECT_EQ(pupils(), 0);
+}
+
+// Two workstations add 100 pupils each to one grade at the same time.
+TEST_F(EntryService, TwoWorkstationsAddingToOneGradeNeverShareACode) {
+  school.addClass(QStringLiteral("初中1年级2班"), QStringLiteral("1"), QStringLiteral("2"));
+  QProcess first, second;
+  first.start(QStringLiteral(SA_PUPIL_ADDER), {QStringLiteral("初中1年级1班"), QStringLiteral("100"), QStringLiteral("甲")});
+  second.start(QStringLiteral(SA_PUPIL_ADDER), {QStringLiteral("初中1年级2班"), QStringLiteral("100"), QStringLiteral("乙")});
+  for (QProcess* p : {&first, &second}) {
+    ASSERT_TRUE(p->waitForFinished(120000));
+    EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+  }
+  EXPECT_EQ(school.count(QStringLiteral("select count(*) from 学籍表 where GradeID='1'")), 200);
+  EXPECT_EQ(school.count(QStringLiteral("select count(distinct PersonalCode) from 学籍表 where GradeID='1'")), 200);
+  EXPECT_EQ(school.value(QStringLiteral("select max(PersonalCode+0) from 学籍表 where GradeID='1'")), QStringLiteral("200"));
+}
+
 TEST(EntryChecks, RegistryNumberWarningAndCommentLimit) {
   EXPECT_EQ(registryNumberWarning(QStringLiteral("0123")), QStringLiteral("学号的第一位数字不能为 0 ！  "));
   EXPECT_EQ(registryNumberWarning(QStringLiteral("0")), QString());
@@ -353,6 +430,53 @@ TEST_F(EntryWindowTest, ModifyKeepsTheStoredIdentityNumberWhenTheRegistryNumberI
   EXPECT_EQ(prompt.last().text, kOk);
   EXPECT_EQ(school.value(QStringLiteral("select concat(StudentNumber,'/',IDcardNo) from 学籍表 where name='甲'")),
             QStringLiteral("20249/") + kId18);
+}
+
+// Values the choosers do not offer, or empty ones, are written back as they
+// were stored when the pupil is saved untouched; the next pupil's lists are
+// the usual ones again.
+TEST_F(EntryWindowTest, ModifyWritesBackStoredValuesTheChoosersDoNotOffer) {
+  const struct {
+    const char* box;
+    const char* column;
+    const char* stored;
+  } cases[] = {{"性别组合框", "sex", ""},
+               {"民族组合框", "nationality", "穿青人"},
+               {"班内职务组合框", "Positon", ""},
+               {"家长组合框1", "ParentA", "外婆"},
+               {"家长组合框2", "ParentB", ""}};
+  QHash<QString, QString> columns;
+  for (const auto& c : cases) columns.insert(QString::fromLatin1(c.column), QString::fromUtf8(c.stored));
+  columns.remove(QStringLiteral("sex"));
+  school.addPupil(QStringLiteral("学籍表"), PupilRow(QStringLiteral("初中1年级1班"), QStringLiteral("甲"), QString(),
+                                                     QStringLiteral("1"), columns));
+  school.addPupil(QStringLiteral("学籍表"), PupilRow(QStringLiteral("初中1年级1班"), QStringLiteral("乙"), QStringLiteral("女"),
+                                                     QStringLiteral("2")));
+  auto w = open(StudentEntryWindow::Mode::Modify, QStringLiteral("初中1年级1班"), QStringLiteral("1"));
+  for (const auto& c : cases) EXPECT_EQ(find<QComboBox>(*w, c.box)->currentText(), QString::fromUtf8(c.stored)) << c.box;
+  click(*w, "保存按钮");
+  EXPECT_EQ(prompt.last().text.left(kOk.size()), kOk);
+  for (const auto& c : cases)
+    EXPECT_EQ(school.value(QStringLiteral("select %1 from 学籍表 where name='甲'").arg(QString::fromLatin1(c.column))),
+              QString::fromUtf8(c.stored))
+        << c.column;
+
+  // The next pupil: the stored value of the first is no longer offered.
+  auto* list = find<QListWidget>(*w, "学生姓名列表框");
+  list->setCurrentItem(list->findItems(QStringLiteral("乙"), Qt::MatchExactly).value(0));
+  auto* sex = find<QComboBox>(*w, "性别组合框");
+  EXPECT_EQ(sex->currentText(), QStringLiteral("女"));
+  EXPECT_EQ(sex->count(), 2);
+}
+
+TEST_F(EntryWindowTest, BoxesTakeNoMoreThanTheirColumnsHold) {
+  auto w = open(StudentEntryWindow::Mode::Add, QStringLiteral("初中1年级1班"));
+  const struct {
+    const char* box;
+    int length;
+  } cases[] = {{"姓名编辑框", 30}, {"住址编辑框", 100}, {"身份证号码编辑框", 30}, {"父亲单位编辑框", 100}};
+  for (const auto& c : cases) EXPECT_EQ(find<QLineEdit>(*w, c.box)->maxLength(), c.length) << c.box;
+  EXPECT_EQ(find<QComboBox>(*w, "家长组合框1")->lineEdit()->maxLength(), 10);
 }
 
 TEST_F(EntryWindowTest, TypingTheRegistryNumber) {

@@ -45,6 +45,18 @@ void installFreshSchema() {
   ASSERT_TRUE(admin.executeScript(schema)) << admin.lastError().toStdString();
 }
 
+LenientServer::LenientServer() {
+  EXPECT_TRUE(admin_.open(serverParams())) << admin_.lastError().toStdString();
+  db::Result r = admin_.query(QStringLiteral("select @@global.sql_mode"));
+  EXPECT_TRUE(r.ok());
+  mode_ = r.value(0);
+  EXPECT_TRUE(admin_.execute(QStringLiteral("set global sql_mode=''")));
+}
+
+LenientServer::~LenientServer() {
+  EXPECT_TRUE(admin_.execute(QStringLiteral("set global sql_mode='%1'").arg(admin_.esc(mode_))));
+}
+
 void DatabaseTest::SetUp() {
   installFreshSchema();
   if (HasFatalFailure()) return;

@@ -15,6 +15,21 @@ db::ConnectionParams serverParams(const QString& database = {});
 // current test when the server cannot be reached.
 void installFreshSchema();
 
+// While it lives, the server's default SQL mode is lenient (clipping too long
+// texts, reading bad numbers as 0), as on many school servers; connections
+// opened meanwhile must still work strictly.
+class LenientServer {
+ public:
+  LenientServer();
+  ~LenientServer();
+  LenientServer(const LenientServer&) = delete;
+  LenientServer& operator=(const LenientServer&) = delete;
+
+ private:
+  db::Connection admin_;
+  QString mode_;
+};
+
 // A fixture whose `db` is connected to a freshly installed `didododederaz`.
 class DatabaseTest : public ::testing::Test {
  protected:
