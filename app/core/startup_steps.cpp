@@ -107,7 +107,8 @@ bool connectToServer(AppState& state) {
   p.password = state.mysqlPassword;
   p.database = QStringLiteral("didododederaz");
   p.port = state.serverPort;
-  return state.db.open(p);
+  // A workstation may start before the server: statements try again later.
+  return state.db.open(p, db::Connection::OnFailure::RetryLater);
 }
 
 }  // namespace sa::core

@@ -37,12 +37,12 @@ Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
 
-bool Connection::open(const ConnectionParams& params) {
+bool Connection::open(const ConnectionParams& params, OnFailure onFailure) {
   close();
   params_ = params;
-  if (!connect()) return false;
-  wanted_ = true;
-  return true;
+  const bool ok = connect();
+  wanted_ = ok || onFailure == OnFailure::RetryLater;
+  return ok;
 }
 
 bool Connection::connect() {

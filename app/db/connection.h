@@ -50,8 +50,11 @@ class Connection {
 
   // Opens a connection with the gbk character set and the strict session. An
   // empty database connects without selecting one. False on failure;
-  // lastError() tells why.
-  bool open(const ConnectionParams& params);
+  // lastError() tells why. With RetryLater a failed open is tried again before
+  // each statement, so a workstation started before its server works once the
+  // server is up.
+  enum class OnFailure { GiveUp, RetryLater };
+  bool open(const ConnectionParams& params, OnFailure onFailure = OnFailure::GiveUp);
   // True from a successful open() until close(), also while the connection is
   // lost and waits to be reopened by the next statement.
   bool isOpen() const { return mysql_ != nullptr || wanted_; }

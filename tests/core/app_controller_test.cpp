@@ -72,7 +72,10 @@ TEST_F(Startup, AFailedConnectionIsToldAndTheApplicationStaysOpen) {
   ASSERT_EQ(prompt.messages(), QStringList{QStringLiteral("连接服务器失败！")});
   EXPECT_EQ(prompt.last().title, QStringLiteral("错误"));
   EXPECT_EQ(prompt.last().icon, ui::Icon::Error);
-  EXPECT_FALSE(state.db.isOpen());
+  // Not given up: each statement tries to connect again and fails as its own
+  // Part says while the server refuses.
+  EXPECT_TRUE(state.db.isOpen());
+  EXPECT_FALSE(state.db.query(QStringLiteral("select 1")));
   EXPECT_EQ(controller.mainWindow()->windowTitle(), QStringLiteral("育才中学校务管理系统"));
 }
 

@@ -278,6 +278,9 @@ TEST_F(Login, AServerRestartIsSurvivedWithoutRestartingTheProgram) {
   prompt.clear();
 
   ASSERT_TRUE(server("stop"));
+  // A workstation started during the outage.
+  db::Connection late;
+  EXPECT_FALSE(late.open(test::serverParams(QStringLiteral("didododederaz")), db::Connection::OnFailure::RetryLater));
   QElapsedTimer outage;
   outage.start();
   EXPECT_EQ(service.login(QStringLiteral("李主任"), QStringLiteral("123456")), LoginOutcome::ServerError);
@@ -289,6 +292,7 @@ TEST_F(Login, AServerRestartIsSurvivedWithoutRestartingTheProgram) {
   EXPECT_EQ(service.login(QStringLiteral("李主任"), QStringLiteral("123456")), LoginOutcome::LoggedIn);
   EXPECT_TRUE(prompt.shown().empty());
   EXPECT_EQ(online(QStringLiteral("李主任")), QStringLiteral("1"));
+  EXPECT_EQ(late.query(QStringLiteral("select User from users where Online='1' order by User")).rowCount(), 2);
 }
 
 }  // namespace
