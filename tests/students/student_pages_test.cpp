@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -21,6 +22,7 @@
 #include "app/students/roster_page.h"
 #include "app/students/student_detail_page.h"
 #include "app/students/student_entry_window.h"
+#include "app/ui/storable_text.h"
 #include "tests/students/student_records_fixture.h"
 
 namespace sa::students {
@@ -384,6 +386,16 @@ TEST(PupilScreenshots, OfTheDemoSchool) {
   ASSERT_NE(entry, nullptr);
   save(entry, "entry-add.png");
   entry->close();
+
+  // A refusal as the running program shows it, with Qt's buttons in Chinese.
+  QMessageBox refusal(QMessageBox::Warning, QStringLiteral("提示"),
+                      ui::unstorableFieldMessage({{QStringLiteral("姓名"), QStringLiteral("王😀")}}), QMessageBox::Ok);
+  refusal.show();
+  save(&refusal, "refusal.png");
+  QMessageBox question(QMessageBox::Question, QStringLiteral("询问"), QStringLiteral("确定要退出校务管理系统吗？"),
+                       QMessageBox::Yes | QMessageBox::No);
+  question.show();
+  save(&question, "question.png");
 
   PersonalCodeWindow codes(state, prompt);
   codes.chooseGrade(QStringLiteral("2"));
