@@ -2,16 +2,16 @@
 // The login window: one window whose pages serve logging in and, opened in
 // other modes, the account administration pages. The mode in the shared state
 // selects the page and the title.
-#include <QComboBox>
 #include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QStackedWidget>
 
 #include "app/core/app_state.h"
 #include "app/core/login_service.h"
 #include "app/ui/prompt.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
 
 namespace sa::core {
 

@@ -421,6 +421,14 @@ TEST_F(SetupWindow, CategorySetupWritesAllEightSlots) {
   EXPECT_EQ(d.windowTitle(), QStringLiteral("班级分类设置"));
   EXPECT_EQ(find<QLineEdit>(d, "分类编辑框8")->text(), QStringLiteral("其他1"));
   screenshot(d, "category_setup");
+  // config.ini is GBK: a character it cannot hold keeps the dialog open and
+  // the file as it was.
+  find<QLineEdit>(d, "分类编辑框2")->setText(QStringLiteral("理专😀"));
+  QTest::mouseClick(find<QPushButton>(d, "保存分类按钮"), Qt::LeftButton);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_TRUE(prompt.last().text.startsWith(QStringLiteral("“分类2”中有不能保存的字符：😀")));
+  EXPECT_EQ(readCategorySlots(state.configIniPath()).value(1), QStringLiteral("理专"));
+  find<QLineEdit>(d, "分类编辑框2")->setText(QStringLiteral("理专"));
   find<QLineEdit>(d, "分类编辑框1")->setText(QStringLiteral("实验"));
   find<QLineEdit>(d, "分类编辑框8")->clear();
   QTest::mouseClick(find<QPushButton>(d, "保存分类按钮"), Qt::LeftButton);
