@@ -90,6 +90,7 @@ SchoolSetupWindow::SchoolSetupWindow(core::AppState& state, ui::Prompt& prompt, 
   pages_->addTab(customPage, QStringLiteral("特殊班级名称"));
 
   tutorBox_ = makeCombo(QStringLiteral("班主任组合框"), true, this);
+  tutorBox_->lineEdit()->setMaxLength(30);  // 班级表.ClassTutor
   categoryBox_ = makeCombo(QStringLiteral("班级文理分类组合框"), false, this);
   auto* choosers = new QFormLayout;
   choosers->addRow(QStringLiteral("班主任："), tutorBox_);
