@@ -35,6 +35,9 @@ start() {
     echo "Stop that server (for example the demo: scripts/db.sh stop .run/db) and try again." >&2
     exit 1
   fi
+  # Left behind by a server that was killed: a stale socket would look like a
+  # running server below.
+  rm -f "$sock" "$pidfile"
   local fresh=0
   if [ ! -d "$dir/data/mysql" ]; then
     fresh=1
@@ -51,11 +54,12 @@ start() {
     --character-set-server=gbk --collation-server=gbk_chinese_ci \
     --skip-log-bin --innodb-buffer-pool-size=128M "${speed[@]}" \
     --log-error="$dir/error.log" >/dev/null 2>&1 &
-  for _ in $(seq 1 100); do
-    [ -S "$sock" ] && break
+  # Ready when it answers on its socket (a refused login still means alive).
+  for _ in $(seq 1 300); do
+    [ -S "$sock" ] && mariadb-admin --no-defaults --protocol=socket -S "$sock" -uroot ping >/dev/null 2>&1 && break
     sleep 0.2
   done
-  if [ ! -S "$sock" ]; then
+  if ! mariadb-admin --no-defaults --protocol=socket -S "$sock" -uroot ping >/dev/null 2>&1; then
     echo "MariaDB did not start; see $dir/error.log:" >&2
     tail -20 "$dir/error.log" >&2
     exit 1
