@@ -1,0 +1,15 @@
+#pragma once
+// Plugs the examinations into the main window: "生成登分表" and "登分表管理"
+// open the score-sheet window on their tabs.
+#include "app/core/app_state.h"
+#include "app/ui/prompt.h"
+
+namespace sa::core {
+class MainWindow;
+}
+
+namespace sa::exams {
+
+void registerExamOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt);
+
+}  // namespace sa::exams
