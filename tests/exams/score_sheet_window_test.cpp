@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include "app/exams/score_sheet_window.h"
+#include "app/exams/sheet_chooser.h"
 #include "tests/exams/exam_fixture.h"
 #include "tests/support/widget_helpers.h"
 
@@ -198,6 +199,29 @@ TEST_F(SheetWindow, TheMergeTabMergesTheChosenExamination) {
   click(*w, "合并成绩按钮");
   EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("  合并成绩成功。")});
   EXPECT_EQ(rows(s.table, QStringLiteral("Subject1")), QStringList{QStringLiteral("60.0")});
+}
+
+TEST_F(SheetWindow, SheetChoosersCarryTheTableNamesBesideTheTexts) {
+  make(QStringLiteral("期中"));
+  make(QStringLiteral("月考"), true);
+  QComboBox shown, hidden;
+  int changes = 0;
+  QObject::connect(&shown, &QComboBox::currentIndexChanged, [&] { ++changes; });
+  fillSheetChooser(shown, &hidden, readEntrySheets(db, QStringLiteral("1")));
+  EXPECT_EQ(changes, 1);
+  QStringList texts;
+  for (int i = 0; i < shown.count(); ++i) texts << shown.itemText(i) + QLatin1Char('/') + hidden.itemText(i);
+  EXPECT_EQ(texts, (QStringList{QStringLiteral("2601月考B/2601YueKao_b"), QStringLiteral("2601月考A/2601YueKao_a"),
+                                QStringLiteral("2601期中/2601QiZhong")}));
+  EXPECT_EQ(chosenSheetTable(shown, &hidden), QString());
+  shown.setCurrentIndex(2);
+  EXPECT_EQ(chosenSheetTable(shown, &hidden), QStringLiteral("2601QiZhong"));
+  EXPECT_EQ(chosenSheetTable(shown, nullptr), QStringLiteral("2601QiZhong"));
+  // The shared statement: "select distinct `<a>`,`<b>` from <table> <filter>;"
+  const NamePairs visible = readNamePairs(db, QStringLiteral("登分表记录"), QStringLiteral("TableName"),
+                                          QStringLiteral("TableEnglishName"), QStringLiteral("where Operating='yes' and Two<>'1'"));
+  EXPECT_TRUE(visible.ok);
+  EXPECT_EQ(visible.hidden.size(), 2);
 }
 
 }  // namespace
