@@ -131,6 +131,16 @@ TEST_F(SheetWindow, TheManageTabRunsItsButtonsOnTheSelectedSheet) {
   EXPECT_FALSE(column(list(*w), 8).first().isEmpty());
 
   prompt.clear();
+  prompt.answer(true);
+  trigger(*w, "还原登分表");
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("还原成功。")});
+
+  prompt.clear();
+  click(*w, "删除本地登分表按钮");
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("  本地登分表（*.wdb）不存在。")});
+
+  select(*w, QStringLiteral("2601期中"));
+  prompt.clear();
   click(*w, "删除按钮");  // backed up: no question
   EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("你已经把登分表《2601期中》彻底删除了！！")});
   EXPECT_EQ(list(*w)->topLevelItemCount(), 0);
