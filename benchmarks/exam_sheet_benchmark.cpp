@@ -27,7 +27,6 @@
 //   pupils.
 // - Names are unique, so matching by name gives one pupil either way.
 #include <benchmark/benchmark.h>
-#include <mysql.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,13 +36,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "benchmarks/bench_support.h"
 #include "app/db/connection.h"
 #include "app/exams/exam_school_generator.h"
 #include "app/exams/score_sheet_service.h"
 #include "app/exams/score_table.h"
 #include "app/exams/sheet_register.h"
-#include "app/ui/prompt.h"
-#include "common/gbk.h"
 
 namespace {
 
@@ -54,34 +52,8 @@ constexpr int kClasses = 100;
 constexpr int kOurIterations = 5;
 const QString kDatabase = QStringLiteral("sa_exam_benchmark");
 
-QString env(const char* name, const char* fallback) {
-  const QString v = qEnvironmentVariable(name);
-  return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-}
+db::ConnectionParams params(const QString& database) { return bench::serverParams(database); }
 
-db::ConnectionParams params(const QString& database) {
-  db::ConnectionParams p;
-  p.host = env("SA_BENCH_DB_HOST", "127.0.0.1");
-  p.port = env("SA_BENCH_DB_PORT", "3306").toUInt();
-  p.user = env("SA_BENCH_DB_USER", "root");
-  p.password = env("SA_BENCH_DB_PASSWORD", "schooladmin-root");
-  p.database = database;
-  return p;
-}
-
-// Answers every question with No (the check then leaves 班级表 alone) and
-// prints what is not the usual success text.
-class QuietPrompt : public ui::Prompt {
- public:
-  void message(const QString& text, const QString&, ui::Icon icon) override {
-    if (icon == ui::Icon::Error) std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-  }
-  bool askYesNo(const QString&, const QString&, ui::Icon) override { return false; }
-  bool askOkCancel(const QString&, const QString&, ui::Icon) override { return false; }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 db::Connection& conn() {
   static db::Connection c;
@@ -96,52 +68,20 @@ bool run(const QString& sql) {
 
 // The reference statements run longer than the application's connection
 // waits for an answer (30 s), so they get a session of their own, set up like
-// the application's (gbk, strict, found rows) but patient.
-class PatientSession {
- public:
-  ~PatientSession() {
-    if (m_) mysql_close(m_);
-  }
-  bool open(const db::ConnectionParams& p) {
-    m_ = mysql_init(nullptr);
-    if (!m_) return false;
-    const unsigned patience = 900;
-    mysql_options(m_, MYSQL_SET_CHARSET_NAME, "gbk");
-    mysql_options(m_, MYSQL_OPT_READ_TIMEOUT, &patience);
-    mysql_options(m_, MYSQL_OPT_WRITE_TIMEOUT, &patience);
-    const QByteArray mode = QByteArray("SET SESSION sql_mode='") + db::kSessionSqlMode + '\'';
-    mysql_options(m_, MYSQL_INIT_COMMAND, mode.constData());
-    if (mysql_real_connect(m_, gbk::encode(p.host).constData(), gbk::encode(p.user).constData(),
-                           gbk::encode(p.password).constData(), gbk::encode(p.database).constData(), p.port, nullptr,
-                           CLIENT_FOUND_ROWS))
-      return true;
-    std::fprintf(stderr, "cannot open the second session: %s\n", mysql_error(m_));
-    return false;
-  }
-  // The first field of the first row, or nullopt on failure.
-  std::optional<QString> query(const QString& sql) {
-    const QByteArray bytes = gbk::encode(sql);
-    if (mysql_real_query(m_, bytes.constData(), bytes.size()) != 0) {
-      std::fprintf(stderr, "%s\n  failed: %s\n", sql.left(300).toUtf8().constData(),
-                   gbk::decode(QByteArray(mysql_error(m_))).toUtf8().constData());
-      return std::nullopt;
-    }
-    QString first;
-    if (MYSQL_RES* r = mysql_store_result(m_)) {
-      if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0]) first = gbk::decode(QByteArray(row[0]));
-      mysql_free_result(r);
-    }
-    return first;
-  }
-  bool execute(const QString& sql) { return query(sql).has_value(); }
+// the application's but patient.
+db::Connection& patient() {
+  static db::Connection c;
+  return c;
+}
 
- private:
-  MYSQL* m_ = nullptr;
-};
-
-PatientSession& patient() {
-  static PatientSession s;
-  return s;
+// The first field of the first row on the patient session, or nullopt.
+std::optional<QString> patientValue(const QString& sql) {
+  db::Result r = patient().query(sql);
+  if (!r) {
+    std::fprintf(stderr, "%s\n  failed: %s\n", sql.left(300).toUtf8().constData(), patient().lastError().toUtf8().constData());
+    return std::nullopt;
+  }
+  return r.atRow() ? r.value(0) : QString();
 }
 
 QString name(const QString& table) { return db::quoteName(table); }
@@ -215,7 +155,9 @@ bool makeSchool() {
     std::fprintf(stderr, "cannot load the schema: %s\n", admin.lastError().toUtf8().constData());
     return false;
   }
-  if (!conn().open(params(kDatabase)) || !patient().open(params(kDatabase))) return false;
+  db::ConnectionParams patientParams = params(kDatabase);
+  patientParams.readTimeout = 900;
+  if (!conn().open(params(kDatabase)) || !patient().open(patientParams)) return false;
 
   exams::ExamSchoolSize size;
   size.candidates = kCandidates;
@@ -283,7 +225,7 @@ QString referenceMerge(const QString& t) {
 
 bool referenceImport(const QString& sheetTable, const QString& t) {
   const std::optional<QString> grade =
-      patient().query(QStringLiteral("select GradeID from 登分表记录 where TableEnglishName='%1';").arg(conn().esc(sheetTable)));
+      patientValue(QStringLiteral("select GradeID from 登分表记录 where TableEnglishName='%1';").arg(conn().esc(sheetTable)));
   if (!grade || grade->isEmpty()) return false;
   QStringList clear, copy;
   for (int i = 1; i <= exams::kSubjectSlots; ++i) {
@@ -320,7 +262,7 @@ QList<Operation>& operations() {
 }
 
 void defineOperations() {
-  static QuietPrompt prompt;
+  static bench::PrintingPrompt prompt(true);  // errors only; the check leaves 班级表 alone
   const QString c = combined(), o = ordinary();
   operations() << Operation{
       QStringLiteral("merge A/B"),

@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchmarks/bench_support.h"
 #include "app/core/app_state.h"
 #include "app/db/connection.h"
 #include "app/students/roster_model.h"
 #include "app/students/roster_page.h"
 #include "app/students/roster_service.h"
-#include "app/ui/prompt.h"
 
 namespace {
 
@@ -31,33 +31,8 @@ using namespace sa;
 constexpr int kPupils = 5000;
 const QString kDatabase = QStringLiteral("sa_roster_benchmark");
 
-QString env(const char* name, const char* fallback) {
-  const QString v = qEnvironmentVariable(name);
-  return v.isEmpty() ? QString::fromUtf8(fallback) : v;
-}
+db::ConnectionParams params(const QString& database) { return bench::serverParams(database); }
 
-db::ConnectionParams params(const QString& database) {
-  db::ConnectionParams p;
-  p.host = env("SA_BENCH_DB_HOST", "127.0.0.1");
-  p.port = env("SA_BENCH_DB_PORT", "3306").toUInt();
-  p.user = env("SA_BENCH_DB_USER", "root");
-  p.password = env("SA_BENCH_DB_PASSWORD", "schooladmin-root");
-  p.database = database;
-  return p;
-}
-
-// A prompt that only prints: the roster shows no boxes when all goes well.
-class PrintingPrompt : public ui::Prompt {
- public:
-  void message(const QString& text, const QString&, ui::Icon) override {
-    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-  }
-  bool askYesNo(const QString&, const QString&, ui::Icon) override { return false; }
-  bool askOkCancel(const QString&, const QString&, ui::Icon) override { return false; }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString chooseFolder(const QString&, const QString&) override { return {}; }
-};
 
 bool run(db::Connection& db, const QString& sql) {
   if (db.execute(sql)) return true;
@@ -109,7 +84,7 @@ void dropSchool() {
 
 struct Fixture {
   core::AppState state;
-  PrintingPrompt prompt;
+  bench::PrintingPrompt prompt;
   Fixture() {
     state.schoolName = QStringLiteral("示范学校");
     if (!state.db.open(params(kDatabase))) std::fprintf(stderr, "cannot open %s\n", qPrintable(kDatabase));

@@ -55,7 +55,7 @@ bool Connection::connect() {
     return false;
   }
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "gbk");
-  const unsigned connectTimeout = kConnectTimeout, readTimeout = kReadTimeout, writeTimeout = kWriteTimeout;
+  const unsigned connectTimeout = kConnectTimeout, readTimeout = params_.readTimeout, writeTimeout = kWriteTimeout;
   mysql_options(m, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
   mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
   mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);

@@ -20,22 +20,25 @@ struct st_mysql;
 
 namespace sa::db {
 
+// Seconds. Connecting and sending give up quickly so a stopped server never
+// freezes a window; reading allows for a long set-based statement.
+inline constexpr unsigned kConnectTimeout = 5;
+inline constexpr unsigned kWriteTimeout = 10;
+inline constexpr unsigned kReadTimeout = 30;
+
 struct ConnectionParams {
   QString host;
   QString user;
   QString password;
   QString database;
   unsigned port = 3306;
+  // Seconds to wait for an answer; only a tool that runs statements known to
+  // take long asks for more.
+  unsigned readTimeout = kReadTimeout;
 };
 
 // The session's SQL mode, whatever the server's default is.
 inline constexpr const char* kSessionSqlMode = "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_ENGINE_SUBSTITUTION";
-
-// Seconds. Connecting and sending give up quickly so a stopped server never
-// freezes a window; reading allows for a long set-based statement.
-inline constexpr unsigned kConnectTimeout = 5;
-inline constexpr unsigned kWriteTimeout = 10;
-inline constexpr unsigned kReadTimeout = 30;
 
 // A name that comes from data (a table, a column) quoted for a statement:
 // backquotes around it, inner backquotes doubled.

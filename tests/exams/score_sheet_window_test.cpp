@@ -37,9 +37,7 @@ class SheetWindow : public test::ExamTest {
   }
   template <typename T>
   static T* find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
+    return test::findNamed<T>(w, name);
   }
   static void click(QWidget& w, const char* name) { QTest::mouseClick(find<QAbstractButton>(w, name), Qt::LeftButton); }
   static QTreeWidget* list(QWidget& w) { return find<QTreeWidget>(w, "查看已存的登分表"); }

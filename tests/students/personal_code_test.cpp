@@ -10,6 +10,7 @@
 #include "app/students/personal_code_service.h"
 #include "app/students/personal_code_window.h"
 #include "tests/students/student_records_fixture.h"
+#include "tests/support/widget_helpers.h"
 
 namespace sa::students {
 namespace {
@@ -182,9 +183,7 @@ class PersonalCodeWindowTest : public PersonalCodes {
   }
   template <typename T>
   T* find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
+    return test::findNamed<T>(w, name);
   }
   core::AppState state;
 };

@@ -276,9 +276,7 @@ class SetupWindow : public SchoolSetup {
   }
   template <class T>
   T* find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_TRUE(c) << name;
-    return c;
+    return test::findNamed<T>(w, name);
   }
   QStringList listed(QWidget& w) {
     QStringList out;

@@ -19,6 +19,7 @@
 #include "app/students/student_entry_service.h"
 #include "app/students/student_entry_window.h"
 #include "tests/students/student_records_fixture.h"
+#include "tests/support/widget_helpers.h"
 
 namespace sa::students {
 namespace {
@@ -316,9 +317,7 @@ class EntryWindowTest : public EntryService {
   }
   template <typename T>
   static T* find(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
+    return test::findNamed<T>(w, name);
   }
   static void type(QWidget& w, const char* name, const QString& text) {
     auto* e = find<QLineEdit>(w, name);

@@ -24,6 +24,7 @@
 #include "app/students/student_entry_window.h"
 #include "app/ui/storable_text.h"
 #include "tests/students/student_records_fixture.h"
+#include "tests/support/widget_helpers.h"
 
 namespace sa::students {
 namespace {
@@ -66,9 +67,7 @@ class Pages : public test::RecordsWindowTest {
   }
   template <typename T>
   T* find(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromUtf8(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
+    return test::findNamed<T>(*w, name);
   }
   QString shown(const char* valueLabel) { return find<QLabel>(pages->detailPage(), valueLabel)->text(); }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace sa::test {
 
@@ -11,6 +12,14 @@ namespace sa::test {
 inline void doubleClick(QWidget* w, Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos) {
   QTest::mouseClick(w, b, m, pos);
   QTest::mouseDClick(w, b, m, pos);
+}
+
+// The child of `w` with this designed name; a test failure when there is none.
+template <typename T>
+T* findNamed(QWidget& w, const char* name) {
+  T* c = w.findChild<T*>(QString::fromUtf8(name));
+  EXPECT_NE(c, nullptr) << name;
+  return c;
 }
 
 // Keeps a picture of the widget as <name>.png in the folder named by
