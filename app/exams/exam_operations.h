@@ -1,6 +1,6 @@
 #pragma once
 // Plugs the examinations into the main window: "生成登分表" and "登分表管理"
-// open the score-sheet window on their tabs.
+// open the score-sheet window on their tabs, "考试场地管理" the rooms.
 #include "app/core/app_state.h"
 #include "app/ui/prompt.h"
 
