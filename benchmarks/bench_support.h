@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "app/db/connection.h"
-#include "app/ui/prompt.h"
+#include "app/ui/quiet_prompt.h"
 
 namespace sa::bench {
 
@@ -27,20 +27,10 @@ inline db::ConnectionParams serverParams(const QString& database) {
 
 // Prints messages to standard error (only error messages when `onlyErrors`)
 // and answers every question with No.
-class PrintingPrompt : public ui::Prompt {
- public:
-  explicit PrintingPrompt(bool onlyErrors = false) : onlyErrors_(onlyErrors) {}
-  void message(const QString& text, const QString&, ui::Icon icon) override {
-    if (!onlyErrors_ || icon == ui::Icon::Error) std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
-  }
-  bool askYesNo(const QString&, const QString&, ui::Icon) override { return false; }
-  bool askOkCancel(const QString&, const QString&, ui::Icon) override { return false; }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString chooseFolder(const QString&, const QString&) override { return {}; }
-
- private:
-  bool onlyErrors_;
-};
+inline ui::QuietPrompt printingPrompt(bool onlyErrors = false) {
+  return ui::QuietPrompt([onlyErrors](const QString& text, ui::Icon icon) {
+    if (!onlyErrors || icon == ui::Icon::Error) std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+  });
+}
 
 }  // namespace sa::bench

@@ -262,7 +262,7 @@ QList<Operation>& operations() {
 }
 
 void defineOperations() {
-  static bench::PrintingPrompt prompt(true);  // errors only; the check leaves 班级表 alone
+  static ui::QuietPrompt prompt = bench::printingPrompt(true);  // errors only; the check leaves 班级表 alone
   const QString c = combined(), o = ordinary();
   operations() << Operation{
       QStringLiteral("merge A/B"),

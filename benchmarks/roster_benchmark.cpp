@@ -84,7 +84,7 @@ void dropSchool() {
 
 struct Fixture {
   core::AppState state;
-  bench::PrintingPrompt prompt;
+  ui::QuietPrompt prompt = bench::printingPrompt();
   Fixture() {
     state.schoolName = QStringLiteral("示范学校");
     if (!state.db.open(params(kDatabase))) std::fprintf(stderr, "cannot open %s\n", qPrintable(kDatabase));

@@ -23,6 +23,7 @@ class CommandLinePrompt : public ui::Prompt {
   void message(const QString& text, const QString&, ui::Icon) override { print(err_, text); }
   bool askYesNo(const QString&, const QString&, ui::Icon) override { return true; }
   bool askOkCancel(const QString&, const QString&, ui::Icon) override { return true; }
+  ui::Choice askYesNoCancel(const QString&, const QString&, ui::Icon) override { return ui::Choice::Yes; }
   QString openFile(const QString&, const QString&, const QString&) override { return {}; }
   QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return output_; }
   QString chooseFolder(const QString&, const QString&) override { return {}; }

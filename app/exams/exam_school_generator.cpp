@@ -8,7 +8,7 @@
 
 #include "app/exams/score_sheet_service.h"
 #include "app/exams/score_table.h"
-#include "app/ui/prompt.h"
+#include "app/ui/quiet_prompt.h"
 #include "common/date_text.h"
 #include "common/digit_runs.h"
 
@@ -98,24 +98,6 @@ const QRegularExpression kMethodShape(QStringLiteral("^(\\+Subject([1-9]|1[0-3])
 const QRegularExpression kTotalShape(QStringLiteral("^Total([1-9]|10)$"));
 const QRegularExpression kBasisShape(QStringLiteral("^(Subject([1-9]|1[0-9]|20)|Total([1-9]|10))$"));
 
-// Swallows the sheet service's boxes and keeps the last text, which tells
-// what went wrong when creating a sheet fails.
-class QuietPrompt : public ui::Prompt {
- public:
-  void message(const QString& text, const QString&, ui::Icon) override { last = text; }
-  bool askYesNo(const QString& text, const QString&, ui::Icon) override {
-    last = text;
-    return false;
-  }
-  bool askOkCancel(const QString& text, const QString&, ui::Icon) override {
-    last = text;
-    return false;
-  }
-  QString openFile(const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFile(const QString&, const QString&, const QString&, const QString&) override { return {}; }
-  QString chooseFolder(const QString&, const QString&) override { return {}; }
-  QString last;
-};
 
 // ---- Candidates and their scores ------------------------------------------------------------
 
@@ -339,7 +321,7 @@ std::optional<GeneratedSheet> addScoredSheet(db::Connection& db, const ScoredShe
   }
   scoreCandidates(candidates, *subjects, plan);
 
-  QuietPrompt prompt;
+  ui::QuietPrompt prompt;  // its last text tells what went wrong
   NewSheet wanted;
   wanted.examName = plan.examName;
   wanted.level = plan.level;
@@ -347,7 +329,7 @@ std::optional<GeneratedSheet> addScoredSheet(db::Connection& db, const ScoredShe
   wanted.twoBatches = plan.twoBatches;
   const std::optional<SheetNames> names = createSheet(db, prompt, wanted, day);
   if (!names) {
-    failed(error, prompt.last);
+    failed(error, prompt.last());
     return std::nullopt;
   }
   GeneratedSheet sheet{*names, plan.twoBatches, int(candidates.size())};

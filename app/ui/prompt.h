@@ -6,6 +6,7 @@
 namespace sa::ui {
 
 enum class Icon { None, Information, Exclamation, Error, Question };
+enum class Choice { Yes, No, Cancel };
 
 class Prompt {
  public:
@@ -17,6 +18,8 @@ class Prompt {
   virtual bool askYesNo(const QString& text, const QString& title, Icon icon = Icon::None) = 0;
   // OK/Cancel question; true means OK.
   virtual bool askOkCancel(const QString& text, const QString& title, Icon icon = Icon::None) = 0;
+  // Yes/No/Cancel question; closing the box is Cancel.
+  virtual Choice askYesNoCancel(const QString& text, const QString& title, Icon icon = Icon::None) = 0;
 
   // File choosers. `filter` is written as pairs "描述|*.ext|描述|*.a;*.b".
   // An empty result means the user cancelled.

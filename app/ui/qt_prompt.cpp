@@ -38,6 +38,14 @@ bool QtPrompt::askOkCancel(const QString& text, const QString& title, Icon icon)
   return runBox(parent_, text, title, icon, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+Choice QtPrompt::askYesNoCancel(const QString& text, const QString& title, Icon icon) {
+  switch (runBox(parent_, text, title, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Choice::Yes;
+    case QMessageBox::No: return Choice::No;
+    default: return Choice::Cancel;
+  }
+}
+
 QString QtPrompt::qtFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;

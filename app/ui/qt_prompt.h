@@ -15,6 +15,7 @@ class QtPrompt : public Prompt {
   void message(const QString& text, const QString& title = {}, Icon icon = Icon::None) override;
   bool askYesNo(const QString& text, const QString& title, Icon icon = Icon::None) override;
   bool askOkCancel(const QString& text, const QString& title, Icon icon = Icon::None) override;
+  Choice askYesNoCancel(const QString& text, const QString& title, Icon icon = Icon::None) override;
   QString openFile(const QString& title, const QString& filter, const QString& dir = {}) override;
   QString saveFile(const QString& title, const QString& filter, const QString& defaultSuffix,
                    const QString& dir = {}) override;

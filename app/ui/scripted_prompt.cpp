@@ -20,6 +20,17 @@ bool ScriptedPrompt::askOkCancel(const QString& text, const QString& title, Icon
   return nextAnswer();
 }
 
+Choice ScriptedPrompt::askYesNoCancel(const QString& text, const QString& title, Icon icon) {
+  shown_.push_back({Kind::YesNoCancel, text, shownTitle(title), icon});
+  if (choices_.empty()) {
+    ++unscripted_;
+    return Choice::Cancel;
+  }
+  const Choice c = choices_.front();
+  choices_.pop_front();
+  return c;
+}
+
 QString ScriptedPrompt::openFile(const QString& title, const QString& filter, const QString&) {
   shown_.push_back({Kind::OpenFile, {}, title, Icon::None});
   lastFilter_ = filter;
@@ -54,6 +65,7 @@ ScriptedPrompt::Shown ScriptedPrompt::last() const {
 void ScriptedPrompt::clear() {
   shown_.clear();
   answers_.clear();
+  choices_.clear();
   paths_.clear();
   unscripted_ = 0;
 }
