@@ -1,0 +1,199 @@
+// The arrangement list: admission numbers, rooms and seats, and saving it
+// into a score sheet whole or not at all.
+#include "app/exams/arrangement_save.h"
+#include "tests/exams/exam_fixture.h"
+
+namespace sa::exams {
+namespace {
+
+using ui::Choice;
+
+QVector<Candidate> listOf(const QStringList& categories) {
+  QVector<Candidate> rows;
+  int n = 0;
+  for (const QString& c : categories) {
+    Candidate r;
+    ++n;
+    r.name = QStringLiteral("考生%1").arg(n);
+    r.className = QStringLiteral("高中1年级1班");
+    r.category = c;
+    r.lastPlace = QString::number(n);
+    r.personalCode = QString::number(100 + n);
+    r.classId = QStringLiteral("1");
+    r.gradeId = QStringLiteral("1");
+    r.idCard = QStringLiteral("3307%1").arg(n, 14, 10, QLatin1Char('0'));
+    rows << r;
+  }
+  return rows;
+}
+
+QStringList field(const QVector<Candidate>& rows, QString Candidate::*f) {
+  QStringList out;
+  for (const Candidate& c : rows) out << c.*f;
+  return out;
+}
+
+TEST(Arrangement, AdmissionNumbersRaiseThePrefixAtEachNewCategory) {
+  const QString li = QStringLiteral("理本"), wen = QStringLiteral("文本");
+  const struct {
+    const char* prefix;
+    int start;
+    QStringList expected;
+  } cases[] = {
+      {"1101", 0, {"1101001", "1101002", "1101003", "1102001", "1102002"}},
+      {"0099", 0, {"0099001", "0099002", "0099003", "100001", "100002"}},  // raised as a number
+      {"1101", 2, {"", "", "1101001", "1102001", "1102002"}},
+      {"A1", 0, {"A1001", "A1002", "A1003", "A1004", "A1005"}},  // cannot be raised: counts on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    QVector<Candidate> rows = listOf({li, li, li, wen, wen});
+    ui::ScriptedPrompt prompt;
+    ASSERT_TRUE(numberExamCodes(prompt, rows, c.start, QString::fromLatin1(c.prefix)));
+    EXPECT_EQ(field(rows, &Candidate::examCode), c.expected);
+  }
+  EXPECT_EQ(examCodeCounter(9), QStringLiteral("009"));
+  EXPECT_EQ(examCodeCounter(1000), QStringLiteral("1000"));
+  EXPECT_EQ(raisedPrefix(QStringLiteral("99999999999999999999")), QStringLiteral("100000000000000000000"));
+
+  QVector<Candidate> rows = listOf({li});
+  ui::ScriptedPrompt prompt;
+  EXPECT_FALSE(numberExamCodes(prompt, rows, -1, QStringLiteral("1101")));
+  EXPECT_FALSE(numberExamCodes(prompt, rows, 0, {}));
+  EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("你必须选中开始的那一行！"), QStringLiteral("请输入准考证号开头字符！")}));
+}
+
+TEST(Arrangement, RoomsAreNeverOverFilled) {
+  const QString li = QStringLiteral("理本");
+  QVector<Candidate> rows = listOf({li, li, li, li, li, li});
+  ui::ScriptedPrompt prompt;
+  ASSERT_TRUE(assignRoom(prompt, rows, 0, QStringLiteral("201"), 3));
+  EXPECT_EQ(field(rows, &Candidate::room), (QStringList{"201", "201", "201", "", "", ""}));
+  EXPECT_EQ(field(rows, &Candidate::desk), (QStringList{"1", "2", "3", "", "", ""}));
+  EXPECT_TRUE(prompt.shown().empty());
+
+  // The room again: Cancel changes nothing, No fills the place left.
+  prompt.answer(Choice::Cancel);
+  EXPECT_FALSE(assignRoom(prompt, rows, 3, QStringLiteral("201"), 4));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("201已经被安排，请看数据选择\r\n已被安排数：3  还可安排数：1  下面空位数：大于或等于3"
+                                               "\r\n选<是>覆盖重新安排,选<否>安排余数，选<取消>取消本安排。"));
+  EXPECT_EQ(prompt.last().title, QStringLiteral("请看后选择"));
+  prompt.answer(Choice::No);
+  ASSERT_TRUE(assignRoom(prompt, rows, 3, QStringLiteral("201"), 4));
+  EXPECT_EQ(field(rows, &Candidate::desk), (QStringList{"1", "2", "3", "4", "", ""}));
+  prompt.clear();
+  prompt.answer(Choice::No);
+  EXPECT_FALSE(assignRoom(prompt, rows, 4, QStringLiteral("201"), 4));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("发现试场201已被安排4名考生,没有空位了。")});
+
+  // Yes arranges the room again from the start row.
+  prompt.answer(Choice::Yes);
+  ASSERT_TRUE(assignRoom(prompt, rows, 2, QStringLiteral("201"), 2));
+  EXPECT_EQ(field(rows, &Candidate::room), (QStringList{"", "", "201", "201", "", ""}));
+
+  // Too few free rows below: No keeps the other room's rows, Yes overwrites them.
+  prompt.clear();
+  prompt.answer(false);
+  ASSERT_TRUE(assignRoom(prompt, rows, 1, QStringLiteral("202"), 4));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("下面空位数(3)不够安排，是否覆盖？"));
+  EXPECT_EQ(field(rows, &Candidate::room), (QStringList{"", "202", "201", "201", "202", "202"}));
+  prompt.answer(Choice::Yes).answer(true);
+  ASSERT_TRUE(assignRoom(prompt, rows, 0, QStringLiteral("202"), 6));
+  EXPECT_EQ(field(rows, &Candidate::room), (QStringList{"202", "202", "202", "202", "202", "202"}));
+  EXPECT_EQ(field(rows, &Candidate::desk), (QStringList{"1", "2", "3", "4", "5", "6"}));
+}
+
+class ArrangementSave : public test::ExamTest {
+ protected:
+  QVector<Candidate> arranged(int n) {
+    QStringList categories;
+    for (int i = 0; i < n; ++i) categories << (i < n / 2 ? QStringLiteral("理本") : QStringLiteral("文本"));
+    QVector<Candidate> rows = listOf(categories);
+    ui::ScriptedPrompt quiet;
+    numberExamCodes(quiet, rows, 0, QStringLiteral("2601"));
+    assignRoom(quiet, rows, 0, QStringLiteral("实验楼201"), n);
+    return rows;
+  }
+  QStringList content(const QString& table) {
+    return rows(table, QStringLiteral("ID,name,LastPlace,TypeOfClass,ExamCode,DeskNo,ExamRoom,PersonalCode,ClassID,GradeID,IDcardNo,class"));
+  }
+};
+
+TEST_F(ArrangementSave, ACombinedSheetAndItsPartsGetTheListAndAreMarkedNotEmpty) {
+  const SheetRow s = make(QStringLiteral("月考"), true);
+  const QVector<Candidate> list = arranged(4);
+  prompt.answer(true);
+  ASSERT_TRUE(saveArrangement(db, prompt, s, list, false)) << prompt.last().text.toStdString();
+  EXPECT_EQ(prompt.last().text, QStringLiteral("你确认所有需要安排的都安排好了吗？\r\n且要插入<2601月考>吗？"));
+  EXPECT_EQ(content(s.table).size(), 4);
+  EXPECT_EQ(content(s.table).first(), QStringLiteral("1382|考生1|1|理本|2601001|1|实验楼201|101|1|1|330700000000000001|高中1年级1班"));
+  for (const QString& part : {s.table + QStringLiteral("_a"), s.table + QStringLiteral("_b")})
+    EXPECT_EQ(rows(part, QStringLiteral("name,ExamCode")), rows(s.table, QStringLiteral("name,ExamCode")));
+  EXPECT_EQ(rows(QStringLiteral("登分表记录"), QStringLiteral("EmptyOrNot")), (QStringList{"no", "no", "no"}));
+
+  // Read back, the list is what was saved.
+  const auto back = readSheetBack(db, prompt, s.table);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(field(*back, &Candidate::examCode), field(list, &Candidate::examCode));
+  EXPECT_EQ(field(*back, &Candidate::personalCode), field(list, &Candidate::personalCode));
+}
+
+TEST_F(ArrangementSave, ChecksComeInOrderAndScoresInAnySlotBlockTheSave) {
+  const SheetRow s = make(QStringLiteral("期中"));
+  auto without = [&](QString Candidate::*f, const QString& value = {}) {
+    QVector<Candidate> l = arranged(2);
+    l[1].*f = value;
+    return l;
+  };
+  const struct {
+    const char* what;
+    std::optional<SheetRow> target;
+    QVector<Candidate> list;
+    QString message;
+  } cases[] = {
+      {"no target", std::nullopt, arranged(2), QStringLiteral("没有选择目标表格")},
+      {"empty list", s, {}, QStringLiteral("空白内容不需保存。")},
+      {"no admission number", s, without(&Candidate::examCode), QStringLiteral("还有些学生没有准考证号，请安排。")},
+      {"no seat", s, without(&Candidate::desk), QStringLiteral("还有些学生没有座位号，请安排。")},
+      {"no room", s, without(&Candidate::room), QStringLiteral("还有些学生没有试场，请安排。")},
+      {"code 0", s, without(&Candidate::personalCode, QStringLiteral("0")), QStringLiteral("还有些学生没有识别码，不允许保存。")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prompt.clear();
+    EXPECT_FALSE(saveArrangement(db, prompt, c.target, c.list, false));
+    EXPECT_EQ(prompt.messages(), QStringList{c.message});
+  }
+  // A score kept in slot 15 only still counts.
+  candidate(s.table, QStringLiteral("9"), QStringLiteral("旧"), QStringLiteral("高中1年级1班"), QStringLiteral("001"));
+  exec(QStringLiteral("update `%1` set Subject15=88").arg(s.table));
+  prompt.clear();
+  EXPECT_FALSE(saveArrangement(db, prompt, s, arranged(2), true));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("你选择的目标表格是登过分数的表格，不能替换。")});
+  EXPECT_EQ(rows(s.table, QStringLiteral("name")), QStringList{QStringLiteral("旧")});
+}
+
+TEST_F(ArrangementSave, AReplaceThatFailsMidwayLeavesTheOldRows) {
+  const SheetRow s = make(QStringLiteral("期中"));
+  prompt.answer(true);
+  ASSERT_TRUE(saveArrangement(db, prompt, s, arranged(3), false));
+  const QStringList old = content(s.table);
+  // The server refuses the last of 1,200 new rows (the third insert statement).
+  exec(QStringLiteral("create trigger refuse_last before insert on `%1` for each row if NEW.name='考生1200' then "
+                      "signal sqlstate '45000' set message_text='refused'; end if").arg(s.table));
+  prompt.clear();
+  prompt.answer(true);
+  EXPECT_FALSE(saveArrangement(db, prompt, s, arranged(1200), true));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("保存试场安排失败！登分表没有改变。")});
+  EXPECT_EQ(content(s.table), old);
+
+  exec(QStringLiteral("drop trigger refuse_last"));
+  prompt.clear();
+  prompt.answer(true);
+  ASSERT_TRUE(saveArrangement(db, prompt, s, arranged(1200), true));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("你确认所有需要安排的都安排好了\r\n且要替换<2601期中>吗？"));
+  EXPECT_EQ(rows(s.table, QStringLiteral("name")).size(), 1200);
+}
+
+}  // namespace
+}  // namespace sa::exams
