@@ -1,9 +1,11 @@
-// How long merging an A/B examination, importing a sheet into 学籍表 and
-// checking a sheet against 学籍表 take on a generated school of 5,000
+// How long saving an arrangement of 5,000 candidates into a sheet, merging an
+// A/B examination, importing a sheet into 学籍表 and checking a sheet against
+// 学籍表 take on a generated school of 5,000
 // candidates in 100 classes with 13 subjects: our way (the sheet service, on
 // sheets with their secondary indexes) beside the reference way (one
 // multi-table update per operation, as the sheets were first handled, on
-// copies of the same sheets with only their primary key). Both run on the
+// copies of the same sheets with only their primary key; for the arrangement,
+// one insert per candidate after emptying the sheet). Both run on the
 // same data in the same run, each from the same starting state; the rows they
 // leave are compared one by one and the ratio of the times is printed at the
 // end.
@@ -38,6 +40,7 @@
 
 #include "benchmarks/bench_support.h"
 #include "app/db/connection.h"
+#include "app/exams/arrangement_save.h"
 #include "app/exams/exam_school_generator.h"
 #include "app/exams/score_sheet_service.h"
 #include "app/exams/score_table.h"
@@ -135,6 +138,7 @@ QStringList identityColumns() {
 }
 
 QString ordinary() { return school.ordinary.names.table; }
+QString arrangement() { return QStringLiteral("arrangement"); }
 QString combined() { return school.combined.names.table; }
 QString ref(const QString& table) { return QStringLiteral("ref") + table; }
 QString start(const QString& table) { return QStringLiteral("start") + table; }
@@ -188,6 +192,9 @@ bool makeSchool() {
   // The reference way's sheets: copies without secondary indexes.
   for (const QString& t : {ordinary(), combined(), combined() + QStringLiteral("_a"), combined() + QStringLiteral("_b")})
     if (!copyTable(t, ref(t), false)) return false;
+  // The empty sheets an arrangement is saved into, both with the sheet's
+  // definition: only the way of writing differs.
+  if (!run(exams::scoreTableDefinition(arrangement())) || !run(exams::scoreTableDefinition(ref(arrangement())))) return false;
   // 学籍表's score columns as the school starts.
   return run(QStringLiteral("create table start_roll select ID,%1 from 学籍表;").arg(rollColumns().join(QLatin1Char(','))));
 }
@@ -214,6 +221,34 @@ struct Operation {
 };
 
 exams::SheetRow sheetRow(const QString& table) { return exams::readSheet(conn(), table).value_or(exams::SheetRow{}); }
+
+// The arrangement of the ordinary sheet's candidates: numbered and seated.
+const QVector<exams::Candidate>& candidates() {
+  static ui::QuietPrompt quiet;
+  static const QVector<exams::Candidate> list = exams::readSheetBack(conn(), quiet, ordinary()).value_or(QVector<exams::Candidate>{});
+  return list;
+}
+
+// One insert per candidate, as the list was first saved.
+bool referenceSave(const QString& t) {
+  if (!patient().execute(QStringLiteral("truncate %1 ;").arg(name(t)))) return false;
+  auto v = [](const QString& s) { return QLatin1Char('\'') + conn().esc(s) + QLatin1Char('\''); };
+  for (const exams::Candidate& c : candidates())
+    if (!patient().execute(QStringLiteral("insert into %1 (name,LastPlace,TypeOfClass,ExamCode,DeskNo,ExamRoom,OtherInfo,PersonalCode,"
+                                          "ClassID,GradeID,IDcardNo,class) values (%2)")
+                               .arg(name(t), QStringList{v(c.name), v(c.lastPlace), v(c.category), v(c.examCode), v(c.desk),
+                                                         v(c.room), v(c.otherInfo), v(c.personalCode), v(c.classId),
+                                                         v(c.gradeId), v(c.idCard), v(c.className)}
+                                                 .join(QLatin1Char(',')))))
+      return false;
+  return true;
+}
+
+QStringList arrangementColumns() {
+  return {QStringLiteral("name"),     QStringLiteral("LastPlace"),    QStringLiteral("TypeOfClass"), QStringLiteral("ExamCode"),
+          QStringLiteral("DeskNo"),   QStringLiteral("ExamRoom"),     QStringLiteral("OtherInfo"),   QStringLiteral("PersonalCode"),
+          QStringLiteral("ClassID"),  QStringLiteral("GradeID"),      QStringLiteral("IDcardNo"),    QStringLiteral("class")};
+}
 
 // "update <T>,<T>_a,<T>_b set <T>.subject1=<T>_a.Subject1+<T>_b.Subject1, ..."
 QString referenceMerge(const QString& t) {
@@ -263,7 +298,20 @@ QList<Operation>& operations() {
 
 void defineOperations() {
   static ui::QuietPrompt prompt = bench::printingPrompt(true);  // errors only; the check leaves 班级表 alone
-  const QString c = combined(), o = ordinary();
+  const QString c = combined(), o = ordinary(), a = arrangement();
+  static ui::QuietPrompt yes({}, true);  // confirms the save
+  operations() << Operation{
+      QStringLiteral("save 5,000 candidates"),
+      // Emptied by truncate, so both start numbering rows at 1382.
+      [a] { return run(QStringLiteral("truncate %1;").arg(name(a))) && run(QStringLiteral("truncate %1;").arg(name(ref(a)))); },
+      [a] {
+        exams::SheetRow target;
+        target.table = target.display = a;
+        return exams::saveArrangement(conn(), yes, target, candidates(), true);
+      },
+      [a] { return referenceSave(ref(a)); },
+      [a](bool ours) { return rowsOf(ours ? a : ref(a), arrangementColumns()); },
+      {}};
   operations() << Operation{
       QStringLiteral("merge A/B"),
       [c] { return refill(c, start(c)) && refill(ref(c), start(c)); },
@@ -362,7 +410,7 @@ bool report() {
     }
     const QString difference = firstDifference(ours.rows, reference.rows);
     int changed = 0;
-    for (int i = 0; i < ours.rows.size() && i < op.startRows.size(); ++i) changed += ours.rows[i] != op.startRows[i];
+    for (int i = 0; i < ours.rows.size(); ++i) changed += i >= op.startRows.size() || ours.rows[i] != op.startRows[i];
     same = same && difference.isEmpty();
     std::printf("%-26s %12.1f %14.1f %8.0fx  %s\n", qPrintable(op.title), ours.ms, reference.ms, reference.ms / ours.ms,
                 difference.isEmpty() ? qPrintable(QStringLiteral("identical, %1 rows compared, %2 changed").arg(ours.rows.size()).arg(changed))

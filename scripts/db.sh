@@ -47,12 +47,15 @@ start() {
       { cat "$dir/install.log" >&2; exit 1; }
   fi
   # Test servers trade durability for speed: each test reinstalls the schema.
+  # SA_DB_DURABLE=1 keeps MariaDB's own settings (a commit waits for the disk),
+  # as a school's server runs, for benchmarks that count commits.
   local speed=(--innodb-flush-log-at-trx-commit=2)
   [ "${SA_DB_FAST:-0}" = 1 ] && speed+=(--innodb-file-per-table=0 --innodb-doublewrite=0 --innodb-flush-method=nosync)
+  [ "${SA_DB_DURABLE:-0}" = 1 ] && speed=()
   mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" \
     --port="$port" --bind-address=127.0.0.1 --user="$(id -un)" \
     --character-set-server=gbk --collation-server=gbk_chinese_ci \
-    --skip-log-bin --innodb-buffer-pool-size=128M "${speed[@]}" \
+    --skip-log-bin --innodb-buffer-pool-size=128M ${speed[@]+"${speed[@]}"} \
     --log-error="$dir/error.log" >/dev/null 2>&1 &
   # Ready when it answers on its socket (a refused login still means alive).
   for _ in $(seq 1 300); do

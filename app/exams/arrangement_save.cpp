@@ -6,7 +6,7 @@ namespace sa::exams {
 
 namespace {
 
-constexpr int kRowsPerInsert = 500;
+constexpr int kRowsPerInsert = 1000;
 
 QString q(db::Connection& db, const QString& v) { return QLatin1Char('\'') + db.esc(v) + QLatin1Char('\''); }
 // Empty numbers are stored as NULL (the columns' default), never as ''.
