@@ -1,6 +1,7 @@
 // The arrangement list: admission numbers, rooms and seats, and saving it
 // into a score sheet whole or not at all.
 #include "app/exams/arrangement_save.h"
+#include "app/exams/candidate_list.h"
 #include "tests/exams/exam_fixture.h"
 
 namespace sa::exams {
@@ -193,6 +194,76 @@ TEST_F(ArrangementSave, AReplaceThatFailsMidwayLeavesTheOldRows) {
   ASSERT_TRUE(saveArrangement(db, prompt, s, arranged(1200), true));
   EXPECT_EQ(prompt.last().text, QStringLiteral("你确认所有需要安排的都安排好了\r\n且要替换<2601期中>吗？"));
   EXPECT_EQ(rows(s.table, QStringLiteral("name")).size(), 1200);
+}
+
+class CandidateListing : public test::ExamTest {
+ protected:
+  void pupil(const char* name, const char* total, const char* code, const char* cls = "高中1年级1班") {
+    school.addPupil(QStringLiteral("学籍表"), test::PupilRow(QString::fromUtf8(cls), QString::fromUtf8(name), QStringLiteral("男"),
+                                                           QString::fromLatin1(code), {{QStringLiteral("Total"), QString::fromLatin1(total)}}));
+  }
+  static QStringList shown(const QVector<Candidate>& rows) {
+    QStringList out;
+    for (const Candidate& c : rows) out << QStringLiteral("%1:%2:%3").arg(c.lastPlace, c.name, c.score);
+    return out;
+  }
+};
+
+TEST_F(CandidateListing, FromTheRollByTotalAsANumberThenByName) {
+  pupil("王五", "95", "3");
+  pupil("张三", "100", "1");
+  pupil("李四", "100", "2");
+  pupil("赵六", "", "4");
+  pupil("文科生", "120", "5", "高中1年级2班");  // another category
+  CandidateRequest r{QStringLiteral("1"), QStringLiteral("理本"), QString::fromUtf8(kRollSource), QStringLiteral("Total"), {}};
+  const auto rows = listCandidates(db, prompt, r);
+  ASSERT_TRUE(rows) << prompt.last().text.toStdString() << " " << db.lastError().toStdString();
+  EXPECT_EQ(shown(*rows), (QStringList{"1:李四:100", "2:张三:100", "3:王五:95", "4:赵六:"}));
+  EXPECT_EQ(rows->front().classId, QStringLiteral("1"));
+  r.order = QStringLiteral("name");
+  EXPECT_EQ(shown(*listCandidates(db, prompt, r)), (QStringList{"1:李四:100", "2:王五:95", "3:张三:100", "4:赵六:"}));
+
+  const struct {
+    CandidateRequest request;
+    QString message;
+  } refused[] = {
+      {{QStringLiteral("1"), QStringLiteral("理本"), QString::fromUtf8(kRollSource), {}, {}}, QStringLiteral("请选择排序依据。")},
+      {{QStringLiteral("1"), QStringLiteral("理本"), {}, QStringLiteral("name"), {}}, QStringLiteral("请选择上次表格即源表格。")},
+      {{QStringLiteral("1"), QStringLiteral("理本"), QString::fromUtf8(kRollSource), QStringLiteral("name"), {QStringLiteral("理本")}},
+       QStringLiteral("理本好像已经安排过了。")},
+      {{QStringLiteral("1"), QStringLiteral("理本"), QStringLiteral("2601QiZhong"), QStringLiteral("ID;drop table 学籍表"), {}},
+       QStringLiteral("请选择排序依据。")},
+  };
+  for (const auto& c : refused) {
+    prompt.clear();
+    EXPECT_FALSE(listCandidates(db, prompt, c.request));
+    EXPECT_EQ(prompt.messages(), QStringList{c.message});
+  }
+}
+
+TEST_F(CandidateListing, FromAnEarlierSheetWithBothQuestions) {
+  pupil("张三", "0", "1");
+  pupil("李四", "0", "2");
+  pupil("新生", "0", "7");  // not in the earlier sheet
+  const SheetRow earlier = make(QStringLiteral("月考"));
+  candidate(earlier.table, QStringLiteral("1"), QStringLiteral("张三"), QStringLiteral("高中1年级1班"), QStringLiteral("001"));
+  candidate(earlier.table, QStringLiteral("2"), QStringLiteral("李四"), QStringLiteral("高中1年级1班"), QStringLiteral("002"));
+  candidate(earlier.table, QStringLiteral("9"), QStringLiteral("转走"), QStringLiteral("高中1年级1班"), QStringLiteral("003"));
+  exec(QStringLiteral("update `%1` set GradeID=1,TypeOfClass='理本',Total1=case name when '张三' then 480 when '李四' then 520 else 600 end")
+           .arg(earlier.table));
+  CandidateRequest r{QStringLiteral("1"), QStringLiteral("理本"), earlier.table, QStringLiteral("Total1"), {}};
+
+  prompt.answer(true).answer(true);
+  const auto rows = listCandidates(db, prompt, r);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(shown(*rows), (QStringList{"1:李四:520.0", "2:张三:480.0", "3:新生:0"}));
+  EXPECT_EQ(prompt.shown()[0].text, QStringLiteral("是否不安排学籍表里不存在的学生？\r\n选择<是>则为不安排，<否>表示全部安排。"));
+  EXPECT_EQ(prompt.shown()[1].text, QStringLiteral("学籍表还有1位学生没有安排，是否继续安排?"));
+  EXPECT_EQ(prompt.shown()[1].title, QStringLiteral("请慎重对待："));
+
+  prompt.clear();
+  prompt.answer(false).answer(false);
+  EXPECT_EQ(shown(*listCandidates(db, prompt, r)), (QStringList{"1:转走:600.0", "2:李四:520.0", "3:张三:480.0"}));
 }
 
 }  // namespace
