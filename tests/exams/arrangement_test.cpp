@@ -1,6 +1,7 @@
 // The arrangement list: admission numbers, rooms and seats, and saving it
 // into a score sheet whole or not at all.
 #include "app/exams/arrangement_save.h"
+#include "app/exams/candidate_edit.h"
 #include "app/exams/candidate_list.h"
 #include "tests/exams/exam_fixture.h"
 
@@ -264,6 +265,52 @@ TEST_F(CandidateListing, FromAnEarlierSheetWithBothQuestions) {
   prompt.clear();
   prompt.answer(false).answer(false);
   EXPECT_EQ(shown(*listCandidates(db, prompt, r)), (QStringList{"1:转走:600.0", "2:李四:520.0", "3:张三:480.0"}));
+}
+
+TEST_F(CandidateListing, CorrectingACandidateInTheListAndInTheSheet) {
+  pupil("张三", "0", "31", "高中1年级2班");
+  QVector<Candidate> list = listOf({QStringLiteral("理本"), QStringLiteral("理本"), QStringLiteral("理本")});
+  for (int i = 0; i < list.size(); ++i) list[i].sourceId = QString::number(11 + i);
+  list[0].name = QStringLiteral("张三");
+  list[0].personalCode = QStringLiteral("0");
+  list[1].personalCode.clear();
+
+  EXPECT_FALSE(editListCandidate(db, prompt, list, 0, {}));
+  CandidateEdit move;
+  move.afterId = QStringLiteral("99");
+  EXPECT_FALSE(editListCandidate(db, prompt, list, 0, move));
+  EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("请至少选择或填写一项。"), QStringLiteral("表格不存在这个ID，请重新输入！")}));
+
+  CandidateEdit e;
+  e.className = QStringLiteral("高中1年级2班");
+  e.room = QStringLiteral("实验楼201");
+  e.afterId = QStringLiteral("13");
+  ASSERT_TRUE(editListCandidate(db, prompt, list, 0, e));
+  EXPECT_EQ(field(list, &Candidate::sourceId), (QStringList{"12", "13", "11"}));  // moved after ID 13
+  EXPECT_EQ(list[2].classId + QLatin1Char('/') + list[2].gradeId + QLatin1Char('/') + list[2].room, QStringLiteral("2/1/实验楼201"));
+  EXPECT_EQ(list[2].personalCode, QStringLiteral("31"));  // looked up by name and class
+  CandidateEdit seat;
+  seat.desk = QStringLiteral("7");
+  ASSERT_TRUE(editListCandidate(db, prompt, list, 0, seat));
+  EXPECT_EQ(list[0].personalCode, QStringLiteral("999999"));  // no such pupil
+
+  // In a sheet: written at once, the class with its numbers.
+  const SheetRow s = make(QStringLiteral("期中"));
+  candidate(s.table, QStringLiteral("1"), QStringLiteral("张山"), QStringLiteral("高中1年级1班"), QStringLiteral("001"));
+  CandidateEdit fix;
+  fix.className = QStringLiteral("高中1年级2班");
+  fix.position = QStringLiteral("张三");  // the name in this mode
+  prompt.clear();
+  ASSERT_TRUE(editSheetCandidate(db, prompt, s.table, QStringLiteral("1382"), fix));
+  EXPECT_EQ(rows(s.table, QStringLiteral("name,class,ClassID,GradeID")), QStringList{QStringLiteral("张三|高中1年级2班|2|1")});
+  EXPECT_FALSE(editSheetCandidate(db, prompt, s.table, QStringLiteral("9999"), fix));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("修改失败。")});
+
+  prompt.clear();
+  prompt.answer(true);
+  ASSERT_TRUE(deleteSheetCandidate(db, prompt, s.table, QStringLiteral("1382"), QStringLiteral("张三")));
+  EXPECT_EQ(prompt.last().text, QStringLiteral(" 您确定要删除考生：张三吗？"));
+  EXPECT_TRUE(rows(s.table, QStringLiteral("name")).isEmpty());
 }
 
 }  // namespace
