@@ -1,7 +1,11 @@
 #include "app/exams/exam_operations.h"
 
+#include <QVBoxLayout>
+
 #include "app/core/main_window.h"
+#include "app/exams/arrangement_page.h"
 #include "app/exams/room_window.h"
+#include "app/students/personal_code_service.h"
 #include "app/exams/score_sheet_window.h"
 
 namespace sa::exams {
@@ -9,6 +13,7 @@ namespace sa::exams {
 namespace {
 // The main window's score page lists sheets in its choosers.
 constexpr int kScorePage = 4;
+constexpr int kArrangementPage = 11;
 }  // namespace
 
 void registerExamOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt) {
@@ -20,6 +25,21 @@ void registerExamOperations(core::MainWindow& window, core::AppState& state, ui:
   };
   window.operations().setHandler(QStringLiteral("生成登分表"), [open] { open(ScoreSheetWindow::CreateTab); });
   window.operations().setHandler(QStringLiteral("登分表管理"), [open] { open(ScoreSheetWindow::ManageTab); });
+  QWidget* host = window.page(kArrangementPage);
+  auto* arrangement = new ArrangementPage(state, prompt, host);
+  auto* layout = new QVBoxLayout(host);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(arrangement);
+  window.operations().setHandler(QStringLiteral("试场安排"), [w, arrangement, &state, &prompt] {
+    // Candidates are found by their codes: pupils without one are numbered first.
+    switch (students::checkAllPupilsHaveCodes(state.db, prompt)) {
+      case students::CodeCheck::Missing: w->runOperation(QStringLiteral("设置个人识别码")); return;
+      case students::CodeCheck::ReadFailed: return;
+      case students::CodeCheck::AllSet: break;
+    }
+    w->showPage(kArrangementPage);
+    arrangement->open();
+  });
   window.operations().setHandler(QStringLiteral("考试场地管理"), [w, &state, &prompt] {
     RoomWindow rooms(state, prompt, w);
     rooms.exec();

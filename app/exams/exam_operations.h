@@ -1,6 +1,7 @@
 #pragma once
 // Plugs the examinations into the main window: "生成登分表" and "登分表管理"
-// open the score-sheet window on their tabs, "考试场地管理" the rooms.
+// open the score-sheet window on their tabs, "考试场地管理" the rooms and
+// "试场安排" the arrangement page (page 11).
 #include "app/core/app_state.h"
 #include "app/ui/prompt.h"
 
