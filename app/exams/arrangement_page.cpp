@@ -16,6 +16,7 @@
 #include "app/exams/candidate_dialog.h"
 #include "app/exams/candidate_edit.h"
 #include "app/exams/candidate_list.h"
+#include "app/exams/room_exports.h"
 #include "app/exams/room_service.h"
 #include "app/exams/sheet_register.h"
 
@@ -77,6 +78,7 @@ ArrangementPage::ArrangementPage(core::AppState& state, ui::Prompt& prompt, QWid
   fewer_->setToolTip(QStringLiteral("(安排少于试场座位数)"));
   targets_ = combo("保存读入登分表组合框", this);
   targets_->setMinimumWidth(180);
+  printRoom_ = combo("选择试场组合框", this);
 
   list_ = new QTableWidget(0, int(headings().size()), this);
   list_->setObjectName(QStringLiteral("超级列表框_试场安排"));
@@ -110,6 +112,10 @@ ArrangementPage::ArrangementPage(core::AppState& state, ui::Prompt& prompt, QWid
   connect(read, &QPushButton::clicked, this, &ArrangementPage::readSheet);
   connect(insertButton_, &QPushButton::clicked, this, [this] { save(false); });
   connect(replaceButton_, &QPushButton::clicked, this, [this] { save(true); });
+  auto* distribution = button("试场分布表按钮", "试场分布表", this);
+  auto* print = button("打印试场按钮", "打印试场名单", this);
+  connect(distribution, &QPushButton::clicked, this, &ArrangementPage::exportDistribution);
+  connect(print, &QPushButton::clicked, this, &ArrangementPage::printRooms);
   connect(grades_, &QComboBox::currentIndexChanged, this, &ArrangementPage::gradeChosen);
   connect(sources_, &QComboBox::currentIndexChanged, this, &ArrangementPage::sourceChosen);
   connect(rooms_, &QComboBox::currentIndexChanged, this, &ArrangementPage::roomChosen);
@@ -151,11 +157,17 @@ ArrangementPage::ArrangementPage(core::AppState& state, ui::Prompt& prompt, QWid
   buttons->addWidget(read);
   buttons->addWidget(insertButton_);
   buttons->addWidget(replaceButton_);
+  auto* exports = new QHBoxLayout;
+  exports->addWidget(hint_, 1);
+  exports->addWidget(distribution);
+  exports->addWidget(new QLabel(QStringLiteral("选择试场："), this));
+  exports->addWidget(printRoom_);
+  exports->addWidget(print);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(inputs);
   layout->addLayout(buttons);
   layout->addWidget(list_, 1);
-  layout->addWidget(hint_);
+  layout->addLayout(exports);
   insertButton_->setEnabled(false);
   replaceButton_->setEnabled(false);
 }
@@ -241,6 +253,12 @@ void ArrangementPage::showRows() {
     for (int c = 0; c < texts.size(); ++c) list_->setItem(i, c, new QTableWidgetItem(texts[c]));
   }
   if (current >= 0 && current < list_->rowCount()) list_->setCurrentCell(current, 0);
+  const QString room = printRoom_->currentText();
+  printRoom_->clear();
+  printRoom_->addItem(QStringLiteral("全部试场"));
+  for (const Candidate& c : rows_)
+    if (!c.room.isEmpty() && printRoom_->findText(c.room) < 0) printRoom_->addItem(c.room);
+  printRoom_->setCurrentIndex(std::max(0, printRoom_->findText(room)));
   const bool arranging = mode_ == Mode::Arrange && !rows_.isEmpty();
   insertButton_->setEnabled(arranging);
   replaceButton_->setEnabled(arranging);
@@ -346,6 +364,33 @@ void ArrangementPage::save(bool replace) {
   if (!saveArrangement(state_.db, prompt_, target, rows_, replace)) return;
   unsaved_ = false;
   hint_->setText(QStringLiteral("   已把试场安排保存到《%1》。").arg(target->display));
+}
+
+void ArrangementPage::exportDistribution() {
+  const QString table = targets_->currentData().toString();
+  if (table.isEmpty()) {
+    prompt_.message(QStringLiteral("没有选择目标表格"));
+    return;
+  }
+  const auto spans = readRoomDistribution(state_.db, table);
+  if (!spans || spans->isEmpty()) {
+    prompt_.message(QStringLiteral("没有获取任何试场分布数据！请再试。"));
+    return;
+  }
+  const QString title = targets_->currentText() + QStringLiteral("试场分布表");
+  const QString path = prompt_.saveFile(QStringLiteral("保存试场分布表"), QStringLiteral("Word文档(*.docx)|*.docx"),
+                                        QStringLiteral("docx"), title + QStringLiteral(".docx"));
+  if (path.isEmpty()) return;
+  if (!writeRoomDistributionDocx(path, state_.schoolName + title, *spans))
+    prompt_.message(QStringLiteral("试场分布表没有保存：文件不能写入！"), QStringLiteral("错误"), ui::Icon::Error);
+}
+
+void ArrangementPage::printRooms() {
+  const QString room = printRoom_->currentIndex() > 0 ? printRoom_->currentText() : QString();
+  QVector<QStringList> rows;
+  for (const Candidate& c : rows_)
+    if (!c.room.isEmpty() && (room.isEmpty() || c.room == room)) rows << QStringList{c.room, c.examCode, c.name, c.className, c.desk};
+  printRoomLists(this, prompt_, state_.schoolName + targets_->currentText(), rows);
 }
 
 }  // namespace sa::exams

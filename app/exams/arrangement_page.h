@@ -49,6 +49,8 @@ class ArrangementPage : public QWidget {
   void cancelArrangement();
   void readSheet();
   void save(bool replace);
+  void exportDistribution();
+  void printRooms();
   void showRows();
   QString grade() const;
 
@@ -70,6 +72,7 @@ class ArrangementPage : public QWidget {
   QLineEdit* seats_;
   QLineEdit* fewer_;
   QComboBox* targets_;
+  QComboBox* printRoom_;
   QTableWidget* list_;
   QLabel* hint_;
   QPushButton* insertButton_;

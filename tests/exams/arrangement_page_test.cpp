@@ -3,6 +3,8 @@
 // and a candidate corrected in both modes.
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +96,15 @@ TEST_F(ArrangementPageTest, TwoCategoriesOverTwoRoomsSavedReadBackAndCorrected) 
   EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(QLatin1Char('/')).toStdString();
   EXPECT_EQ(rows(sheet.table, QStringLiteral("name,ExamCode,ExamRoom,DeskNo")).size(), 5);
   EXPECT_FALSE(page->unsaved());
+
+  // The room distribution as a Word document.
+  QTemporaryDir out;
+  prompt.clear();
+  prompt.choose(out.filePath(QStringLiteral("分布.docx")));
+  click("试场分布表按钮");
+  EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(QLatin1Char('/')).toStdString();
+  EXPECT_GT(QFileInfo(out.filePath(QStringLiteral("分布.docx"))).size(), 0);
+  EXPECT_EQ(find<QComboBox>("选择试场组合框")->count(), 3);  // 全部试场 and the two rooms
 
   click("读入表格按钮");
   EXPECT_EQ(page->mode(), ArrangementPage::Mode::Sheet);
