@@ -2,7 +2,6 @@
 // login window driven through its widgets.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include "app/ui/scripted_prompt.h"
 #include "common/ini_file.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/server_control.h"
 #include "tests/support/test_database.h"
 
 namespace sa::core {
@@ -263,16 +263,8 @@ TEST_F(LoginWindowTest, LeavingAReloginOnlyClosesTheWindow) {
 // program: during the outage a login fails at once with the server message,
 // and the first login after the restart works on a new connection.
 TEST_F(Login, AServerRestartIsSurvivedWithoutRestartingTheProgram) {
-  const QString dataDir = qEnvironmentVariable("SA_TEST_DB_DIR");
-  if (dataDir.isEmpty()) GTEST_SKIP() << "needs the server of scripts/test.sh (SA_TEST_DB_DIR)";
-  auto server = [&](const char* command) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SA_DB_FAST"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"), {QStringLiteral(SA_SQL_DIR "/../scripts/db.sh"), QString::fromLatin1(command), dataDir});
-    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-  };
+  if (test::testServerDir().isEmpty()) GTEST_SKIP() << "needs the server of scripts/test.sh (SA_TEST_DB_DIR)";
+  auto server = [](const char* command) { return test::controlTestServer(command); };
   db.setIdleCheckSeconds(0);  // the fixture's own connection checks before each statement
   ASSERT_EQ(service.login(QStringLiteral("王老师"), QStringLiteral("Secret1")), LoginOutcome::LoggedIn);
   prompt.clear();

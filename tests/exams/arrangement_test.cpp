@@ -4,6 +4,7 @@
 #include "app/exams/candidate_edit.h"
 #include "app/exams/candidate_list.h"
 #include "tests/exams/exam_fixture.h"
+#include "tests/support/server_control.h"
 
 namespace sa::exams {
 namespace {
@@ -190,6 +191,25 @@ TEST_F(ArrangementSave, AReplaceThatFailsMidwayLeavesTheOldRows) {
   EXPECT_EQ(content(s.table), old);
 
   exec(QStringLiteral("drop trigger refuse_last"));
+
+  // The program or the server dies while the new rows go in: all old rows stay.
+  exec(QStringLiteral("create trigger slow_last before insert on `%1` for each row if NEW.name='考生1200' then do sleep(5); "
+                      "end if").arg(s.table));
+  for (const test::Death death : {test::Death::Client, test::Death::Server}) {
+    SCOPED_TRACE(death == test::Death::Client ? "client" : "server");
+    if (death == test::Death::Server && test::testServerDir().isEmpty()) {
+      ADD_FAILURE() << "needs the server of scripts/test.sh (SA_TEST_DB_DIR) to kill it";
+      continue;
+    }
+    prompt.clear();
+    prompt.answer(true);
+    EXPECT_FALSE(test::dieDuring(death, std::chrono::milliseconds(1500), [&](db::Connection& saver) {
+      return saveArrangement(saver, prompt, s, arranged(1200), true);
+    }));
+    ASSERT_TRUE(db.open(test::serverParams(QStringLiteral("didododederaz"))));
+    EXPECT_EQ(content(s.table), old);
+  }
+  exec(QStringLiteral("drop trigger slow_last"));
   prompt.clear();
   prompt.answer(true);
   ASSERT_TRUE(saveArrangement(db, prompt, s, arranged(1200), true));

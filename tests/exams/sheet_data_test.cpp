@@ -1,10 +1,9 @@
 // What moves a sheet's rows: backup and restore (never leaving the sheet
 // emptier than before), import into 学籍表, and checking against 学籍表 and
 // 班级表.
-#include <QProcess>
-#include <thread>
 
 #include "tests/exams/exam_fixture.h"
+#include "tests/support/server_control.h"
 
 namespace sa::exams {
 namespace {
@@ -114,44 +113,18 @@ TEST_F(SheetData, ARestoreKilledMidwayLeavesTheSheetAsItWas) {
   // The last row of the copy takes its time going in.
   exec(QStringLiteral("create trigger slow_row before insert on `%1` for each row if NEW.name='丙' then "
                       "do sleep(5); end if").arg(sheet.table));
-  const QString dataDir = qEnvironmentVariable("SA_TEST_DB_DIR");
-  enum class Death { Client, Server };
-  for (const Death death : {Death::Client, Death::Server}) {
-    SCOPED_TRACE(death == Death::Client ? "client" : "server");
-    if (death == Death::Server && dataDir.isEmpty()) {
+  for (const test::Death death : {test::Death::Client, test::Death::Server}) {
+    SCOPED_TRACE(death == test::Death::Client ? "client" : "server");
+    if (death == test::Death::Server && test::testServerDir().isEmpty()) {
       ADD_FAILURE() << "needs the server of scripts/test.sh (SA_TEST_DB_DIR) to kill it";
       continue;
     }
-    db::Connection restorer;
-    ASSERT_TRUE(restorer.open(test::serverParams(QStringLiteral("didododederaz"))));
-    const unsigned long victim = restorer.threadId();
-    std::thread killer([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      if (death == Death::Client) {
-        db::Connection admin;
-        if (admin.open(test::serverParams())) admin.execute(QStringLiteral("kill %1").arg(victim));
-      } else {
-        // Gone for good before the restart below.
-        QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                                   QStringLiteral("pid=$(cat '%1/mysqld.pid'); kill -9 $pid; "
-                                                                  "while kill -0 $pid 2>/dev/null; do sleep 0.1; done")
-                                                       .arg(dataDir)});
-      }
-    });
     prompt.clear();
     prompt.answer(true);
-    EXPECT_FALSE(restoreSheet(restorer, prompt, sheet));
-    killer.join();
+    EXPECT_FALSE(test::dieDuring(death, std::chrono::milliseconds(1500),
+                                 [&](db::Connection& restorer) { return restoreSheet(restorer, prompt, sheet); }));
     EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("还原失败。")});
-    if (death == Death::Server) {
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert(QStringLiteral("SA_DB_FAST"), QStringLiteral("1"));
-      QProcess start;
-      start.setProcessEnvironment(env);
-      start.start(QStringLiteral("bash"), {QStringLiteral(SA_SQL_DIR "/../scripts/db.sh"), QStringLiteral("start"), dataDir});
-      ASSERT_TRUE(start.waitForFinished(120000) && start.exitCode() == 0) << start.readAllStandardError().toStdString();
-      ASSERT_TRUE(db.open(test::serverParams(QStringLiteral("didododederaz"))));
-    }
+    ASSERT_TRUE(db.open(test::serverParams(QStringLiteral("didododederaz"))));
     EXPECT_EQ(scores(), edited);
   }
 }
