@@ -11,6 +11,8 @@
 #include <QTableWidget>
 
 #include "app/exams/arrangement_page.h"
+#include "app/exams/exam_operations.h"
+#include "tests/core/main_window_fixture.h"
 #include "app/exams/room_service.h"
 #include "tests/exams/exam_fixture.h"
 #include "tests/support/widget_helpers.h"
@@ -134,6 +136,34 @@ TEST_F(ArrangementPageTest, TwoCategoriesOverTwoRoomsSavedReadBackAndCorrected) 
   test::findNamed<QLineEdit>(*dialog, "编辑框_寻找ID")->setText(list()->item(0, 0)->text());
   QTest::mouseClick(test::findNamed<QPushButton>(*dialog, "保存修改按钮"), Qt::LeftButton);
   EXPECT_EQ(column(1), (QStringList{"钱二", "赵一", "孙三"}));
+}
+
+// From the menu: pupils without a code send the user to the batch code
+// window (through the main window), otherwise page 11 opens on the grades.
+class ArrangementMenu : public test::MainWindowTest {};
+
+TEST_F(ArrangementMenu, PupilsWithoutACodeAreNumberedFirst) {
+  test::SchoolFixture school{db};
+  school.addClass(QStringLiteral("高中1年级1班"), QStringLiteral("1"), QStringLiteral("1"));
+  const QString id = school.addPupil(QStringLiteral("学籍表"), test::PupilRow(QStringLiteral("高中1年级1班"), QStringLiteral("甲")));
+  registerExamOperations(*window, state, prompt);
+  bool codesOpened = false;
+  window->operations().setHandler(QStringLiteral("设置个人识别码"), [&] { codesOpened = true; });
+  login(QStringLiteral("1111"));
+
+  window->runOperation(QStringLiteral("试场安排"));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("有部分学生没有设置个人识别码！")});
+  EXPECT_TRUE(codesOpened);
+  EXPECT_NE(window->currentPage(), 11);
+
+  school.run(QStringLiteral("update 学籍表 set PersonalCode='7' where ID=") + id);
+  prompt.clear();
+  window->runOperation(QStringLiteral("试场安排"));
+  EXPECT_TRUE(prompt.messages().isEmpty());
+  EXPECT_EQ(window->currentPage(), 11);
+  auto* grades = window->page(11)->findChild<QComboBox*>(QStringLiteral("年级组合框"));
+  ASSERT_NE(grades, nullptr);
+  EXPECT_EQ(grades->currentText(), QStringLiteral("1年级"));
 }
 
 }  // namespace
