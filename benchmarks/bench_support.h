@@ -1,6 +1,7 @@
 #pragma once
 // What every benchmark shares: the private server it loads its school into
 // and a prompt that prints instead of showing boxes.
+#include <QFile>
 #include <QString>
 #include <cstdio>
 
@@ -23,6 +24,24 @@ inline db::ConnectionParams serverParams(const QString& database) {
   p.password = env("SA_BENCH_DB_PASSWORD", "schooladmin-root");
   p.database = database;
   return p;
+}
+
+// Connects `admin` to a freshly made database `name` holding the installed
+// schema (sql/schema.sql); false, after saying why, when that fails.
+inline bool freshDatabase(db::Connection& admin, const QString& name) {
+  if (!admin.open(serverParams({}))) {
+    std::fprintf(stderr, "cannot reach the server: %s\n", admin.lastError().toUtf8().constData());
+    return false;
+  }
+  QFile schema(QStringLiteral(SA_SQL_DIR "/schema.sql"));
+  if (!admin.execute(QStringLiteral("drop database if exists ") + name) ||
+      !admin.execute(QStringLiteral("create database ") + name + QStringLiteral(" default character set gbk")) ||
+      !admin.selectDatabase(name) || !schema.open(QIODevice::ReadOnly) ||
+      !admin.executeScript(QString::fromUtf8(schema.readAll()))) {
+    std::fprintf(stderr, "cannot make the database %s: %s\n", qPrintable(name), admin.lastError().toUtf8().constData());
+    return false;
+  }
+  return true;
 }
 
 // Prints messages to standard error (only error messages when `onlyErrors`)

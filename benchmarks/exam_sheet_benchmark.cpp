@@ -146,19 +146,7 @@ QString pristine(const QString& table) { return QStringLiteral("pristine") + tab
 
 bool makeSchool() {
   db::Connection admin;
-  if (!admin.open(params({}))) {
-    std::fprintf(stderr, "cannot reach the server: %s\n", admin.lastError().toUtf8().constData());
-    return false;
-  }
-  if (!admin.execute(QStringLiteral("drop database if exists ") + kDatabase) ||
-      !admin.execute(QStringLiteral("create database ") + kDatabase + QStringLiteral(" default character set gbk")) ||
-      !admin.selectDatabase(kDatabase))
-    return false;
-  QFile schema(QStringLiteral(SA_SQL_DIR "/schema.sql"));
-  if (!schema.open(QIODevice::ReadOnly) || !admin.executeScript(QString::fromUtf8(schema.readAll()))) {
-    std::fprintf(stderr, "cannot load the schema: %s\n", admin.lastError().toUtf8().constData());
-    return false;
-  }
+  if (!bench::freshDatabase(admin, kDatabase)) return false;
   db::ConnectionParams patientParams = params(kDatabase);
   patientParams.readTimeout = 900;
   if (!conn().open(params(kDatabase)) || !patient().open(patientParams)) return false;

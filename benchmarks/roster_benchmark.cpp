@@ -44,19 +44,7 @@ bool run(db::Connection& db, const QString& sql) {
 // filled the way a real school fills them.
 bool makeSchool() {
   db::Connection admin;
-  if (!admin.open(params({}))) {
-    std::fprintf(stderr, "cannot reach the server: %s\n", admin.lastError().toUtf8().constData());
-    return false;
-  }
-  if (!run(admin, QStringLiteral("drop database if exists ") + kDatabase) ||
-      !run(admin, QStringLiteral("create database ") + kDatabase + QStringLiteral(" default character set gbk")) ||
-      !admin.selectDatabase(kDatabase))
-    return false;
-  QFile schema(QStringLiteral(SA_SQL_DIR "/schema.sql"));
-  if (!schema.open(QIODevice::ReadOnly) || !admin.executeScript(QString::fromUtf8(schema.readAll()))) {
-    std::fprintf(stderr, "cannot load the schema: %s\n", admin.lastError().toUtf8().constData());
-    return false;
-  }
+  if (!bench::freshDatabase(admin, kDatabase)) return false;
   return run(admin, QStringLiteral(
                         "insert into 班级表 (Class,ClassTutor,ClassID,GradeID) "
                         "select concat(g.seq,'年级',c.seq,'班'), concat('班主任',g.seq,'-',c.seq), c.seq, g.seq "
