@@ -2,6 +2,7 @@
 // list, visibility, entry permission and remarks, deleting, and merging the
 // part sheets.
 #include "app/db/column_lengths.h"
+#include "app/exams/score_cache_layout.h"
 #include "app/exams/sheet_naming.h"
 #include "common/gbk.h"
 #include "tests/exams/exam_fixture.h"
@@ -24,6 +25,14 @@ TEST(SheetNaming, TermPrefixAndTableName) {
   EXPECT_EQ(n.table, QStringLiteral("1101QiZhongKaoShi"));
   EXPECT_EQ(partSheet(n, 'B').display, QStringLiteral("1101期中考试B"));
   EXPECT_EQ(partSheet(n, 'A').table, QStringLiteral("1101QiZhongKaoShi_a"));
+}
+
+TEST(ScoreCache, ThirtyOneFieldsInFiveHundredNinetyBytes) {
+  const records::Layout& layout = scoreCacheLayout();
+  EXPECT_EQ(layout.fields().size(), 31);
+  EXPECT_EQ(layout.recordSize(), 590);
+  EXPECT_EQ(layout.index(QStringLiteral("Subject1")), 7);
+  EXPECT_EQ(layout.index(QStringLiteral("TypeOfClass")), 30);
 }
 
 TEST_F(ExamTest, AnOrdinarySheetGetsItsTableAndAFreshRegisterRow) {
