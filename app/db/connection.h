@@ -71,6 +71,9 @@ class Connection {
   // The server's id of this session (it changes when the connection is reopened).
   unsigned long threadId() const;
   bool inTransaction() const { return inTransaction_; }
+  // False after a statement found the connection gone or a reconnect failed:
+  // the next statements would fail the same way until the server is back.
+  bool reachable() const { return mysql_ != nullptr && !lost_; }
 
   // A statement that returns no rows. False on failure.
   bool execute(const QString& sql);
