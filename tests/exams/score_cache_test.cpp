@@ -1,6 +1,7 @@
 // The local score cache: a typed score is on disk and marked unsent before it
 // goes to the server, survives a killed program, is sent only to the row it
 // belongs to, and the cache is opened by one program at a time.
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/exams/score_cache.h"
@@ -78,6 +79,25 @@ TEST_F(Cache, ScoresStayMarkedUntilTheServerTookThemAcrossAnEndedProgram) {
   ASSERT_EQ(cache.unsent().size(), 1);
   EXPECT_EQ(cache.unsent().front().id, QStringLiteral("1384"));
   EXPECT_EQ(scalar(QStringLiteral("select concat(Sequenced,Analyzed,BakOrNot) from 登分表记录")), QStringLiteral("00no"));
+}
+
+TEST_F(Cache, AProgramKilledRightAfterTypingLeavesItsScoresUnsent) {
+  {
+    ScoreCache cache;
+    ASSERT_EQ(cache.open(path), ScoreCache::Open::Opened);
+    ASSERT_TRUE(cache.replaceRecords(scope()));
+  }
+  QProcess writer;
+  writer.start(QStringLiteral(SA_CACHE_WRITER), {path, QStringLiteral("Subject2"), QStringLiteral("91.5"), QStringLiteral("1382"),
+                                                 QStringLiteral("1383"), QStringLiteral("1384")});
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);  // it aborted, its lock file left behind
+  ScoreCache cache;
+  ASSERT_EQ(cache.open(path), ScoreCache::Open::Opened);  // the dead program's lock is taken over
+  ASSERT_EQ(cache.unsent().size(), 3);
+  EXPECT_EQ(cache.value(2, QStringLiteral("Subject2")), QStringLiteral("91.5"));
+  EXPECT_EQ(sendUnsent(db, sheet.table, cache).sent.size(), 3);
+  EXPECT_EQ(score("乙"), QStringLiteral("91.5"));
 }
 
 TEST_F(Cache, AStoppedServerEndsTheBatchAndNothingIsLost) {
