@@ -220,7 +220,7 @@ const QVector<exams::Candidate>& candidates() {
 // One insert per candidate, as the list was first saved.
 bool referenceSave(const QString& t) {
   if (!patient().execute(QStringLiteral("truncate %1 ;").arg(name(t)))) return false;
-  auto v = [](const QString& s) { return QLatin1Char('\'') + conn().esc(s) + QLatin1Char('\''); };
+  auto v = [](const QString& s) { return conn().quoted(s); };
   for (const exams::Candidate& c : candidates())
     if (!patient().execute(QStringLiteral("insert into %1 (name,LastPlace,TypeOfClass,ExamCode,DeskNo,ExamRoom,OtherInfo,PersonalCode,"
                                           "ClassID,GradeID,IDcardNo,class) values (%2)")

@@ -88,6 +88,8 @@ class Connection {
 
   // The value escaped for pasting between single quotes in a statement.
   QString esc(const QString& value) const;
+  // The same, with the single quotes around it.
+  QString quoted(const QString& value) const { return QLatin1Char('\'') + esc(value) + QLatin1Char('\''); }
 
   QStringList tables();
   bool selectDatabase(const QString& name);

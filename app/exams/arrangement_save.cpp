@@ -8,21 +8,14 @@ namespace {
 
 constexpr int kRowsPerInsert = 1000;
 
-QString q(db::Connection& db, const QString& v) { return QLatin1Char('\'') + db.esc(v) + QLatin1Char('\''); }
 // Empty numbers are stored as NULL (the columns' default), never as ''.
-QString number(db::Connection& db, const QString& v) { return v.trimmed().isEmpty() ? QStringLiteral("NULL") : q(db, v.trimmed()); }
-QString numberOrZero(db::Connection& db, const QString& v) { return v.trimmed().isEmpty() ? QStringLiteral("'0'") : q(db, v.trimmed()); }
+QString number(db::Connection& db, const QString& v) { return v.trimmed().isEmpty() ? QStringLiteral("NULL") : db.quoted(v.trimmed()); }
+QString numberOrZero(db::Connection& db, const QString& v) { return v.trimmed().isEmpty() ? QStringLiteral("'0'") : db.quoted(v.trimmed()); }
 
 QString anyScore() {
   QStringList parts;
   for (const QString& c : slotColumns()) parts << c + QStringLiteral("<>0");
   return parts.join(QStringLiteral(" or "));
-}
-
-QStringList tablesOf(const SheetRow& sheet) {
-  QStringList out{sheet.table};
-  if (sheet.combined()) out << sheet.table + QStringLiteral("_a") << sheet.table + QStringLiteral("_b");
-  return out;
 }
 
 QStringList insertStatements(db::Connection& db, const QString& table, const QVector<Candidate>& rows) {
@@ -36,10 +29,10 @@ QStringList insertStatements(db::Connection& db, const QString& table, const QVe
     values.clear();
   };
   for (const Candidate& c : rows) {
-    values << QStringLiteral("(%1)").arg(QStringList{q(db, c.name), number(db, c.lastPlace), q(db, c.category), q(db, c.examCode),
-                                                     number(db, c.desk), q(db, c.room), q(db, c.otherInfo), q(db, c.personalCode),
-                                                     numberOrZero(db, c.classId), numberOrZero(db, c.gradeId), q(db, c.idCard),
-                                                     q(db, c.className)}
+    values << QStringLiteral("(%1)").arg(QStringList{db.quoted(c.name), number(db, c.lastPlace), db.quoted(c.category), db.quoted(c.examCode),
+                                                     number(db, c.desk), db.quoted(c.room), db.quoted(c.otherInfo), db.quoted(c.personalCode),
+                                                     numberOrZero(db, c.classId), numberOrZero(db, c.gradeId), db.quoted(c.idCard),
+                                                     db.quoted(c.className)}
                                              .join(QLatin1Char(',')));
     if (values.size() == kRowsPerInsert) flush();
   }
@@ -50,7 +43,7 @@ QStringList insertStatements(db::Connection& db, const QString& table, const QVe
 }  // namespace
 
 std::optional<bool> sheetHoldsScores(db::Connection& db, const SheetRow& sheet) {
-  for (const QString& t : tablesOf(sheet)) {
+  for (const QString& t : sheetTables(sheet)) {
     db::Result r = db.query(QStringLiteral("select count(*) from %1 where %2;").arg(db::quoteName(t), anyScore()));
     if (!r || !r.atRow()) return std::nullopt;
     if (r.value(0) != QLatin1String("0")) return true;
@@ -97,7 +90,7 @@ bool saveArrangement(db::Connection& db, ui::Prompt& prompt, const std::optional
                                          QStringLiteral(">吗？");
   if (!prompt.askYesNo(question, QStringLiteral("询问"), ui::Icon::Question)) return false;
 
-  const QStringList tables = tablesOf(sheet);
+  const QStringList tables = sheetTables(sheet);
   bool deleteFailed = false;
   bool ok = false;
   {
@@ -127,7 +120,7 @@ bool saveArrangement(db::Connection& db, ui::Prompt& prompt, const std::optional
         for (const QString& sql : insertStatements(db, tables[i], rows)) ok = ok && db.execute(sql);
     }
     for (const QString& t : tables)
-      ok = ok && db.execute(QStringLiteral("update 登分表记录 set EmptyOrNot='no' where TableEnglishName=%1;").arg(q(db, t)));
+      ok = ok && db.execute(QStringLiteral("update 登分表记录 set EmptyOrNot='no' where TableEnglishName=%1;").arg(db.quoted(t)));
     ok = ok && tx.commit();
   }
   if (!ok) {

@@ -39,7 +39,7 @@ CandidateDialog::CandidateDialog(db::Connection& db, ui::Prompt& prompt, Mode mo
   const Candidate& c = rows_[index_];
   setWindowTitle(mode_ == Mode::Arrange ? QStringLiteral("修改%1%2的信息").arg(c.className, c.name)
                                         : QStringLiteral("修改%1 (顺序号为%2)的信息").arg(c.name, c.lastPlace));
-  const QString g = QLatin1Char('\'') + db_.esc(grade) + QLatin1Char('\'');
+  const QString g = db_.quoted(grade);
   class_ = chooser("组合框_班级", column(db_, QStringLiteral("select Class from 班级表 where GradeID=%1 order by ClassID+0,Class;").arg(g)), this);
   category_ = chooser("组合框_分类", column(db_, QStringLiteral("select distinct TypeOfClass from 班级表 where GradeID=%1;").arg(g)), this);
   position_ = new QLineEdit(this);

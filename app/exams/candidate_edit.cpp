@@ -7,15 +7,13 @@ namespace sa::exams {
 
 namespace {
 
-QString q(db::Connection& db, const QString& v) { return QLatin1Char('\'') + db.esc(v) + QLatin1Char('\''); }
-
 struct ClassNumbers {
   bool ok = false;
   QString classId, gradeId;
 };
 
 ClassNumbers numbersOf(db::Connection& db, const QString& className) {
-  db::Result r = db.query(QStringLiteral("select ClassID,GradeID from 班级表 where Class=%1;").arg(q(db, className)));
+  db::Result r = db.query(QStringLiteral("select ClassID,GradeID from 班级表 where Class=%1;").arg(db.quoted(className)));
   if (!r || !r.atRow()) return {};
   return {true, r.value(0), r.value(1)};
 }
@@ -60,7 +58,7 @@ bool editListCandidate(db::Connection& db, ui::Prompt& prompt, QVector<Candidate
   if (!e.examCode.isEmpty()) c.examCode = e.examCode;
   if (!e.desk.isEmpty()) c.desk = e.desk;
   if (c.personalCode.trimmed().isEmpty() || c.personalCode.trimmed() == QLatin1String("0")) {
-    db::Result code = db.query(QStringLiteral("select PersonalCode from 学籍表 where name=%1 and class=%2;").arg(q(db, c.name), q(db, c.className)));
+    db::Result code = db.query(QStringLiteral("select PersonalCode from 学籍表 where name=%1 and class=%2;").arg(db.quoted(c.name), db.quoted(c.className)));
     if (!code) {
       prompt.message(QStringLiteral("  获取考生%1的识别码失败。").arg(c.name));
       return false;
@@ -85,19 +83,19 @@ bool editSheetCandidate(db::Connection& db, ui::Prompt& prompt, const QString& t
   const QHash<QString, int> lengths = db::textColumnLengths(db, table);
   if (!ui::checkStorable(prompt, {{QStringLiteral("姓名"), e.position, lengths.value(QStringLiteral("name"))}})) return false;
   QStringList sets;
-  if (!e.className.isEmpty()) sets << QStringLiteral("class=%1").arg(q(db, e.className));
-  if (!e.position.isEmpty()) sets << QStringLiteral("name=%1").arg(q(db, e.position));
-  if (!e.category.isEmpty()) sets << QStringLiteral("TypeOfClass=%1").arg(q(db, e.category));
+  if (!e.className.isEmpty()) sets << QStringLiteral("class=%1").arg(db.quoted(e.className));
+  if (!e.position.isEmpty()) sets << QStringLiteral("name=%1").arg(db.quoted(e.position));
+  if (!e.category.isEmpty()) sets << QStringLiteral("TypeOfClass=%1").arg(db.quoted(e.category));
   bool ok = false;
   {
     db::Transaction tx(db);
     ok = tx.started() &&
-         db.execute(QStringLiteral("update %1 set %2 where ID=%3;").arg(db::quoteName(table), sets.join(QLatin1Char(',')), q(db, id))) &&
+         db.execute(QStringLiteral("update %1 set %2 where ID=%3;").arg(db::quoteName(table), sets.join(QLatin1Char(',')), db.quoted(id))) &&
          db.affectedRows() == 1;
     if (ok && !e.className.isEmpty()) {
       const ClassNumbers n = numbersOf(db, e.className);
       ok = n.ok && db.execute(QStringLiteral("update %1  set  ClassID=%2,GradeID=%3 where ID=%4;")
-                                  .arg(db::quoteName(table), q(db, n.classId), q(db, n.gradeId), q(db, id)));
+                                  .arg(db::quoteName(table), db.quoted(n.classId), db.quoted(n.gradeId), db.quoted(id)));
     }
     ok = ok && tx.commit();
   }
@@ -107,7 +105,7 @@ bool editSheetCandidate(db::Connection& db, ui::Prompt& prompt, const QString& t
 
 bool deleteSheetCandidate(db::Connection& db, ui::Prompt& prompt, const QString& table, const QString& id, const QString& name) {
   if (!prompt.askYesNo(QStringLiteral(" 您确定要删除考生：%1吗？").arg(name), QStringLiteral("请确定选择"), ui::Icon::Question)) return false;
-  if (!db.execute(QStringLiteral("delete from %1 where id=%2;").arg(db::quoteName(table), q(db, id))) || db.affectedRows() != 1) {
+  if (!db.execute(QStringLiteral("delete from %1 where id=%2;").arg(db::quoteName(table), db.quoted(id))) || db.affectedRows() != 1) {
     prompt.message(QStringLiteral("  删除失败。"));
     return false;
   }

@@ -3,13 +3,13 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "app/students/class_naming.h"
+
 namespace sa::exams {
 
 namespace {
 
-QString q(db::Connection& db, const QString& v) { return QLatin1Char('\'') + db.esc(v) + QLatin1Char('\''); }
-
-const QString kNameKey = QStringLiteral("convert (Name  USING gbk)  COLLATE  gbk_chinese_ci");
+const QString& kNameKey = students::pupilNameKey();
 
 bool byName(const QString& order) { return order == QLatin1String("name"); }
 
@@ -45,7 +45,7 @@ void numberFrom(QVector<Candidate>& rows, int from) {
 QString rollSelect(db::Connection& db, const CandidateRequest& r) {
   return QStringLiteral("select ID,name,class,Total,TypeOfClass,IDcardNo,ClassID,GradeID,PersonalCode from 学籍表 where GradeID=%1 "
                         "and TypeOfClass=%2")
-      .arg(q(db, r.grade), q(db, r.category));
+      .arg(db.quoted(r.grade), db.quoted(r.category));
 }
 
 }  // namespace
@@ -104,7 +104,7 @@ std::optional<QVector<Candidate>> listCandidates(db::Connection& db, ui::Prompt&
   const QString order = byName(r.order) ? kNameKey + QStringLiteral(",ID") : r.order + QStringLiteral(" desc,") + kNameKey + QStringLiteral(",ID");
   db::Result sheet = db.query(QStringLiteral("select ID,name,class,%1 as Score,TypeOfClass,IDcardNo,ClassID,GradeID,PersonalCode from %2 "
                                              "where GradeID=%3 and TypeOfClass=%4 order by %5;")
-                                  .arg(scoreOf, db::quoteName(r.source), q(db, r.grade), q(db, r.category), order));
+                                  .arg(scoreOf, db::quoteName(r.source), db.quoted(r.grade), db.quoted(r.category), order));
   if (!sheet) {
     prompt.message(QStringLiteral("读取表-%1失败").arg(r.source));
     return std::nullopt;

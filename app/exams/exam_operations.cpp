@@ -6,13 +6,12 @@
 #include "app/exams/arrangement_page.h"
 #include "app/exams/room_window.h"
 #include "app/students/personal_code_service.h"
+#include "app/students/setup_operations.h"
 #include "app/exams/score_sheet_window.h"
 
 namespace sa::exams {
 
 namespace {
-// The main window's score page lists sheets in its choosers.
-constexpr int kScorePage = 4;
 constexpr int kArrangementPage = 11;
 }  // namespace
 
@@ -21,7 +20,7 @@ void registerExamOperations(core::MainWindow& window, core::AppState& state, ui:
   auto open = [w, &state, &prompt](ScoreSheetWindow::Tab tab) {
     ScoreSheetWindow sheets(state, prompt, tab, w);
     sheets.exec();
-    if (sheets.sheetsChanged()) w->reloadCurrentPage({kScorePage});
+    if (sheets.sheetsChanged()) w->reloadCurrentPage({students::kScorePage});
   };
   window.operations().setHandler(QStringLiteral("生成登分表"), [open] { open(ScoreSheetWindow::CreateTab); });
   window.operations().setHandler(QStringLiteral("登分表管理"), [open] { open(ScoreSheetWindow::ManageTab); });

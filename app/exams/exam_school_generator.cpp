@@ -49,11 +49,9 @@ quint64 textHash(const QString& text) {
 
 // ---- Statements ------------------------------------------------------------------------
 
-QString q(db::Connection& db, const QString& value) { return QLatin1Char('\'') + db.esc(value) + QLatin1Char('\''); }
-
 QString inList(db::Connection& db, const QStringList& values) {
   QStringList quoted;
-  for (const QString& v : values) quoted << q(db, v);
+  for (const QString& v : values) quoted << db.quoted(v);
   return QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
@@ -78,7 +76,7 @@ bool insertRows(db::Connection& db, const QString& table, const QStringList& col
     QStringList tuples;
     for (int i = from; i < std::min<int>(rows.size(), from + kBatch); ++i) {
       QStringList quoted;
-      for (const QString& v : rows[i]) quoted << q(db, v);
+      for (const QString& v : rows[i]) quoted << db.quoted(v);
       tuples << QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     if (!run(db, head + tuples.join(QLatin1Char(',')), error)) return false;
@@ -230,7 +228,7 @@ bool computePositions(db::Connection& db, const QString& table, QString* error) 
     if (!run(db, QStringLiteral("update %1 join (select ID,row_number() over (order by %2) gp,row_number() over (partition by class "
                                 "order by %2) cp from %1 where GradeID=%3 and TypeOfClass=%4) r on r.ID=%1.ID "
                                 "set %1.GradePlace=r.gp,%1.ClassPlace=r.cp;")
-                     .arg(t, order, q(db, bases.value(0)), q(db, bases.value(1))),
+                     .arg(t, order, db.quoted(bases.value(0)), db.quoted(bases.value(1))),
              error))
       return false;
   }
@@ -270,7 +268,7 @@ bool writeFullMarks(db::Connection& db, const QString& table, const QList<Candid
     QStringList totals(kTotalSlots);
     db::Result rules = db.query(QStringLiteral("select distinct TotalField,ComputingMethod from 总分统计法 where Class in "
                                                "(select distinct Class from 班级表 where TypeOfClass=%1 and GradeID=%2);")
-                                    .arg(q(db, type), q(db, gradeId)));
+                                    .arg(db.quoted(type), db.quoted(gradeId)));
     if (!rules) return failed(error, QStringLiteral("总分统计法: ") + db.lastError());
     while (rules.next()) {
       const QString field = rules.value(0), method = rules.value(1);
@@ -280,7 +278,7 @@ bool writeFullMarks(db::Connection& db, const QString& table, const QList<Candid
       totals[field.mid(5).toInt() - 1] = QString::number(sum);
     }
     db::Result classes = db.query(QStringLiteral("select Class from 班级表 where TypeOfClass=%1 order by GradeID+0,ClassID+0,Class;")
-                                      .arg(q(db, type)));
+                                      .arg(db.quoted(type)));
     if (!classes) return failed(error, QStringLiteral("班级表: ") + db.lastError());
     QString joined;
     while (classes.next()) joined += QLatin1Char('|') + classes.value(0);
@@ -296,7 +294,7 @@ bool writeFullMarks(db::Connection& db, const QString& table, const QList<Candid
 
 void removeSheet(db::Connection& db, const QStringList& tables) {
   QStringList quoted;
-  for (const QString& t : tables) quoted << QLatin1Char('\'') + db.esc(t) + QLatin1Char('\'');
+  for (const QString& t : tables) quoted << db.quoted(t);
   db.execute(QStringLiteral("delete from 登分表记录 where TableEnglishName in (%1);").arg(quoted.join(QLatin1Char(','))));
   db.execute(QStringLiteral("delete from 最高分记录 where TestName in (%1);").arg(quoted.join(QLatin1Char(','))));
   dropTables(db, tables);
@@ -461,7 +459,7 @@ bool writeMissingTotalRules(db::Connection& db, const QStringList& unscored,
       return x.cls == cls && x.field == QLatin1String("Total2");
     });
     if (!run(db, QStringLiteral("update 班级表 set Total1='总分',Total2=%1 where Class=%2;")
-                     .arg(q(db, withMain ? QStringLiteral("语数英") : QString()), q(db, cls)),
+                     .arg(db.quoted(withMain ? QStringLiteral("语数英") : QString()), db.quoted(cls)),
              error))
       return false;
   }

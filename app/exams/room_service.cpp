@@ -10,8 +10,6 @@ namespace {
 const QString kAddFailed = QStringLiteral("操作失败，可能是数据库连接或输入的数据类型错误的问题！");
 const QString kChangeFailed = QStringLiteral("操作失败，可能是数据库连接或输入的数据类型等错误的问题！");
 
-QString q(db::Connection& db, const QString& v) { return QLatin1Char('\'') + db.esc(v) + QLatin1Char('\''); }
-
 struct ColumnInfo {
   const char* column;
   const char* label;   // the caption in the window
@@ -40,7 +38,7 @@ std::optional<QVector<Room>> readRooms(db::Connection& db) {
 }
 
 std::optional<QStringList> freeRooms(db::Connection& db, const QString& grade) {
-  db::Result r = db.query(QStringLiteral("select Classroom from 试场表 where UsedOrNot='否' and UsedFor=%1 order by ID;").arg(q(db, grade)));
+  db::Result r = db.query(QStringLiteral("select Classroom from 试场表 where UsedOrNot='否' and UsedFor=%1 order by ID;").arg(db.quoted(grade)));
   if (!r) return std::nullopt;
   QStringList out;
   while (r.next()) out << r.value(0);
@@ -66,8 +64,8 @@ std::optional<Room> addRoom(db::Connection& db, ui::Prompt& prompt, const Room& 
   // The seat count is pasted quoted like every value: the strict session
   // refuses one that is no whole number instead of storing 0.
   if (!db.execute(QStringLiteral("insert into  试场表 (Classroom,Seat,ClassroomNo,UsedFor,UsedOrNot) values (%1,%2,%3,%4,%5);")
-                      .arg(q(db, room.classroom), q(db, room.seats.trimmed()), q(db, room.code), q(db, room.usedFor),
-                           q(db, occupied)))) {
+                      .arg(db.quoted(room.classroom), db.quoted(room.seats.trimmed()), db.quoted(room.code), db.quoted(room.usedFor),
+                           db.quoted(occupied)))) {
     prompt.message(kAddFailed, {}, ui::Icon::Error);
     return std::nullopt;
   }
@@ -84,7 +82,7 @@ bool changeRoom(db::Connection& db, ui::Prompt& prompt, const QString& id, RoomC
   if (!ui::checkStorable(prompt, {{QString::fromUtf8(info.label), stored,
                                    db::textColumnLengths(db, QStringLiteral("试场表")).value(column_.toLower())}}))
     return false;
-  if (!db.execute(QStringLiteral("update 试场表 set %1=%2 where ID=%3;").arg(column_, q(db, stored), q(db, id))) ||
+  if (!db.execute(QStringLiteral("update 试场表 set %1=%2 where ID=%3;").arg(column_, db.quoted(stored), db.quoted(id))) ||
       db.affectedRows() != 1) {
     prompt.message(kChangeFailed, {}, ui::Icon::Error);
     return false;
@@ -95,7 +93,7 @@ bool changeRoom(db::Connection& db, ui::Prompt& prompt, const QString& id, RoomC
 }
 
 bool deleteRoom(db::Connection& db, ui::Prompt& prompt, const QString& id) {
-  if (id.isEmpty() || !db.execute(QStringLiteral("delete from 试场表 where ID=%1;").arg(q(db, id))) || db.affectedRows() != 1) {
+  if (id.isEmpty() || !db.execute(QStringLiteral("delete from 试场表 where ID=%1;").arg(db.quoted(id))) || db.affectedRows() != 1) {
     prompt.message(QStringLiteral("操作失败，可能是没有选中表项或者数据库连接的问题"), {}, ui::Icon::Error);
     return false;
   }

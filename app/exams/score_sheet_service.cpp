@@ -19,17 +19,9 @@ const QString kHint = QStringLiteral("提示");
 const QString kLive = QStringLiteral("didododederaz");
 const QString kBackupDb = QStringLiteral("backup");
 
-QString q(db::Connection& db, const QString& value) { return QLatin1Char('\'') + db.esc(value) + QLatin1Char('\''); }
-
 QString name(const QString& table) { return db::quoteName(table); }
 QString inDb(const QString& database, const QString& table) { return db::quoteName(database) + QLatin1Char('.') + db::quoteName(table); }
 
-// The sheet and, for a combined sheet, its parts.
-QStringList tablesOf(const SheetRow& sheet) {
-  QStringList out{sheet.table};
-  if (sheet.combined()) out << sheet.table + QStringLiteral("_a") << sheet.table + QStringLiteral("_b");
-  return out;
-}
 QStringList displaysOf(const SheetRow& sheet) {
   QStringList out{sheet.display};
   if (sheet.combined()) out << sheet.display + QStringLiteral("A") << sheet.display + QStringLiteral("B");
@@ -37,7 +29,7 @@ QStringList displaysOf(const SheetRow& sheet) {
 }
 QString inList(db::Connection& db, const QStringList& values) {
   QStringList quoted;
-  for (const QString& v : values) quoted << q(db, v);
+  for (const QString& v : values) quoted << db.quoted(v);
   return QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
@@ -57,13 +49,13 @@ QString registerInsert(db::Connection& db, const QString& today, const SheetName
                        const QString& two) {
   if (two.isEmpty())
     return QStringLiteral("INSERT INTO `登分表记录` (Time,TableName,TableEnglishName,ExtraInfo,GradeID) VALUES (%1,%2,%3,%4,%5);")
-        .arg(q(db, today), q(db, names.display), q(db, names.table), q(db, s.remark), q(db, s.level));
+        .arg(db.quoted(today), db.quoted(names.display), db.quoted(names.table), db.quoted(s.remark), db.quoted(s.level));
   return QStringLiteral("INSERT INTO `登分表记录` (Time,TableName,TableEnglishName,ExtraInfo,GradeID,Two) VALUES (%1,%2,%3,%4,%5,%6);")
-      .arg(q(db, today), q(db, names.display), q(db, names.table), q(db, s.remark), q(db, s.level), q(db, two));
+      .arg(db.quoted(today), db.quoted(names.display), db.quoted(names.table), db.quoted(s.remark), db.quoted(s.level), db.quoted(two));
 }
 
 QString resetFlags(db::Connection& db, const QString& table) {
-  return QStringLiteral("update 登分表记录 set Sequenced=0,Analyzed=0 where TableEnglishName=%1;").arg(q(db, table));
+  return QStringLiteral("update 登分表记录 set Sequenced=0,Analyzed=0 where TableEnglishName=%1;").arg(db.quoted(table));
 }
 
 // Admission numbers that do not name one candidate (inserted candidates
@@ -116,7 +108,7 @@ std::optional<SheetNames> createSheet(db::Connection& db, ui::Prompt& prompt, co
   const QList<SheetNames> wanted = s.twoBatches ? QList<SheetNames>{names, a, b} : QList<SheetNames>{names};
   for (const SheetNames& n : wanted) {
     db::Result found = db.query(QStringLiteral("select * from 登分表记录 where TableName=%1 or TableEnglishName= %2;")
-                                    .arg(q(db, n.display), q(db, n.table)));
+                                    .arg(db.quoted(n.display), db.quoted(n.table)));
     if (!found) {
       prompt.message(QStringLiteral("选取登分表记录失败"), QStringLiteral("错误1"), Icon::Error);
       return std::nullopt;
@@ -156,10 +148,10 @@ std::optional<QString> setVisibility(db::Connection& db, ui::Prompt& prompt, con
   const bool visible =
       prompt.askYesNo(QStringLiteral("选择[是]设置成可视，选择[否]设置成隐藏"), QStringLiteral("请选择操作"), Icon::Question);
   const QString value = visible ? QStringLiteral("yes") : QStringLiteral("no");
-  QStringList statements{QStringLiteral("update 登分表记录 set Operating='%1' where TableName=%2;").arg(value, q(db, sheet.display))};
+  QStringList statements{QStringLiteral("update 登分表记录 set Operating='%1' where TableName=%2;").arg(value, db.quoted(sheet.display))};
   if (sheet.combined())
     statements << QStringLiteral("update 登分表记录 set Operating='%1' where TableName=%2 or TableName=%3;")
-                      .arg(value, q(db, sheet.display + QStringLiteral("A")), q(db, sheet.display + QStringLiteral("B")));
+                      .arg(value, db.quoted(sheet.display + QStringLiteral("A")), db.quoted(sheet.display + QStringLiteral("B")));
   if (!runWhole(db, statements, true)) {
     prompt.message(QStringLiteral("操作失败！！"), QStringLiteral("错误"), Icon::Error);
     return std::nullopt;
@@ -172,8 +164,8 @@ bool setWritingLevel(db::Connection& db, ui::Prompt& prompt, const SheetRow& she
                      int level) {
   const QString value = office + QLatin1Char('|') + QString::number(level);
   QStringList statements;
-  for (const QString& t : tablesOf(sheet))
-    statements << QStringLiteral("update 登分表记录 set WritingLevel=%1 where TableEnglishName=%2;").arg(q(db, value), q(db, t));
+  for (const QString& t : sheetTables(sheet))
+    statements << QStringLiteral("update 登分表记录 set WritingLevel=%1 where TableEnglishName=%2;").arg(db.quoted(value), db.quoted(t));
   if (level < 0 || level > 4 || !runWhole(db, statements, true)) {
     prompt.message(QStringLiteral("修改登分表登分权限失败！"), QStringLiteral("错误"), Icon::Error);
     return false;
@@ -186,7 +178,7 @@ std::optional<QString> setRemark(db::Connection& db, ui::Prompt& prompt, const S
                                    db::textColumnLengths(db, QStringLiteral("登分表记录")).value(QStringLiteral("extrainfo"))}}))
     return std::nullopt;
   if (!db.execute(QStringLiteral("update 登分表记录 set ExtraInfo=%1 where TableEnglishName=%2;")
-                      .arg(q(db, text), q(db, sheet.table))) ||
+                      .arg(db.quoted(text), db.quoted(sheet.table))) ||
       db.affectedRows() == 0) {
     prompt.message(QStringLiteral("修改登分表备注失败！"), QStringLiteral("错误"), Icon::Error);
     return std::nullopt;
@@ -224,7 +216,7 @@ bool backUpSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet, 
   }
   if (ok) {
     db::Result exists = db.query(QStringLiteral("select count(*) from information_schema.TABLES where TABLE_SCHEMA=%1 and TABLE_NAME=%2;")
-                                     .arg(q(db, kBackupDb), q(db, copy)));
+                                     .arg(db.quoted(kBackupDb), db.quoted(copy)));
     ok = exists && exists.atRow();
     if (ok && exists.value(0) != QLatin1String("0"))
       ok = db.execute(QStringLiteral("RENAME TABLE %1 TO %2, %3 TO %1;").arg(inDb(kBackupDb, copy), inDb(kBackupDb, old), inDb(kBackupDb, work))) &&
@@ -233,14 +225,14 @@ bool backUpSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet, 
       ok = db.execute(QStringLiteral("RENAME TABLE %1 TO %2;").arg(inDb(kBackupDb, work), inDb(kBackupDb, copy)));
   }
   if (ok) {
-    db::Result known = db.query(QStringLiteral("select time from %1 where OtherTables=%2;").arg(inDb(kLive, QStringLiteral("backup")), q(db, copy)));
+    db::Result known = db.query(QStringLiteral("select time from %1 where OtherTables=%2;").arg(inDb(kLive, QStringLiteral("backup")), db.quoted(copy)));
     ok = bool(known);
     if (ok && known.rowCount() == 0)
       ok = db.execute(QStringLiteral("insert into %1 (OtherTables,time) values (%2,%3)")
-                          .arg(inDb(kLive, QStringLiteral("backup")), q(db, copy), q(db, dateText(now.date()))));
+                          .arg(inDb(kLive, QStringLiteral("backup")), db.quoted(copy), db.quoted(dateText(now.date()))));
   }
   ok = ok && db.execute(QStringLiteral("update 登分表记录 set BakOrNot='yes',BakTime=%1 where TableEnglishName=%2;")
-                            .arg(q(db, now.toString(QString::fromLatin1(kBackupTimeFormat))), q(db, sheet.table))) &&
+                            .arg(db.quoted(now.toString(QString::fromLatin1(kBackupTimeFormat))), db.quoted(sheet.table))) &&
        db.affectedRows() == 1;
   if (!ok) {
     db.execute(QStringLiteral("DROP TABLE IF EXISTS %1;").arg(inDb(kBackupDb, work)));
@@ -283,10 +275,10 @@ bool deleteSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet) 
     return false;
   QStringList statements;
   for (const QString& display : displaysOf(sheet))
-    statements << QStringLiteral("delete from 登分表记录 where TableName=%1;").arg(q(db, display));
+    statements << QStringLiteral("delete from 登分表记录 where TableName=%1;").arg(db.quoted(display));
   bool ok = runWhole(db, statements, true);
   if (ok)
-    for (const QString& t : tablesOf(sheet)) ok = db.execute(QStringLiteral("DROP TABLE IF EXISTS %1;").arg(name(t))) && ok;
+    for (const QString& t : sheetTables(sheet)) ok = db.execute(QStringLiteral("DROP TABLE IF EXISTS %1;").arg(name(t))) && ok;
   prompt.message(ok ? QStringLiteral("你已经把登分表《%1》彻底删除了！！").arg(sheet.display) : QStringLiteral("删除失败"));
   return ok;
 }
@@ -309,7 +301,7 @@ bool mergeParts(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet) {
   // New scores: the ranking, the analysis and the backup no longer match them.
   const bool ok = runWhole(db, {merge, QStringLiteral("update 登分表记录 set Sequenced=0,Analyzed=0,BakOrNot='no' where "
                                                       "TableEnglishName=%1;")
-                                           .arg(q(db, t))});
+                                           .arg(db.quoted(t))});
   prompt.message(ok ? QStringLiteral("  合并成绩成功。") : QStringLiteral("  合并成绩失败。"));
   return ok;
 }
@@ -377,10 +369,10 @@ bool importIntoRoll(db::Connection& db, ui::Prompt& prompt, const SheetRow& shee
     ok = ok &&
          db.execute(QStringLiteral("update 学籍表 join sheet_scores s on 学籍表.PersonalCode=s.PersonalCode and 学籍表.name=s.name set %1;")
                         .arg(copy.join(QLatin1Char(',')))) &&
-         db.execute(QStringLiteral("update 登分表记录 set OpenOrNot='yes' where TableEnglishName=%1;").arg(q(db, sheet.table)));
+         db.execute(QStringLiteral("update 登分表记录 set OpenOrNot='yes' where TableEnglishName=%1;").arg(db.quoted(sheet.table)));
     if (ok && target == ImportTarget::Other)
       ok = db.execute(QStringLiteral("INSERT INTO 到学籍表 (GradeID,TestName) VALUES (%1,%2) ON DUPLICATE KEY UPDATE TestName=VALUES(TestName);")
-                          .arg(q(db, grade), q(db, sheet.display)));
+                          .arg(db.quoted(grade), db.quoted(sheet.display)));
     ok = ok && tx.commit();
   }
   db.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS sheet_scores;"));
@@ -508,7 +500,7 @@ bool checkSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet, C
     ok = ok && byClass && byNumbers;
   }
   if (sheet.combined()) {
-    const QStringList shared = sharedExamCodes(db, tablesOf(sheet));
+    const QStringList shared = sharedExamCodes(db, sheetTables(sheet));
     for (const QString& part : {t + QStringLiteral("_a"), t + QStringLiteral("_b")})
       ok = db.execute(QStringLiteral("update %1,%2 set %2.PersonalCode=%1.PersonalCode,%2.class=%1.class,%2.ClassID=%1.ClassID,"
                                      "%2.GradeID=%1.GradeID,%2.IDcardNo=%1.IDcardNo,%2.TypeOfClass=%1.TypeOfClass,"

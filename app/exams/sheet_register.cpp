@@ -28,6 +28,12 @@ SheetRow rowOf(const db::Result& r) {
 
 }  // namespace
 
+QStringList sheetTables(const SheetRow& sheet) {
+  QStringList out{sheet.table};
+  if (sheet.combined()) out << sheet.table + QStringLiteral("_a") << sheet.table + QStringLiteral("_b");
+  return out;
+}
+
 std::optional<QVector<SheetRow>> readManageList(db::Connection& db, const QString& level) {
   QString sql = QStringLiteral("select %1 from 登分表记录 where Two<>'1'").arg(kColumns);
   if (!level.isEmpty()) sql += QStringLiteral(" and GradeID='%1'").arg(db.esc(level));

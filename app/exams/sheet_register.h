@@ -28,6 +28,9 @@ struct SheetRow {
   bool combined() const { return two == QLatin1String("2"); }
 };
 
+// The sheet's table and, for a combined sheet, its part sheets _a and _b.
+QStringList sheetTables(const SheetRow& sheet);
+
 // The manage list: every sheet but the part sheets, newest first, of one level
 // when `level` is not empty. nullopt when the read fails.
 std::optional<QVector<SheetRow>> readManageList(db::Connection& db, const QString& level = {});

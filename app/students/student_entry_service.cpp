@@ -13,10 +13,6 @@ namespace {
 
 QStringList splitList(const char* joined) { return QString::fromUtf8(joined).split(QLatin1Char(',')); }
 
-QString quoted(db::Connection& db, const QString& value) {
-  return QLatin1Char('\'') + db.esc(value) + QLatin1Char('\'');
-}
-
 // The twenty form fields from StudentNumber to TelephoneOfParentB, in the
 // column order of the insert.
 QStringList formValues(const PupilRecord& r) {
@@ -120,12 +116,12 @@ std::optional<Inserted> insertWithNewCode(db::Connection& db, const QString& cla
   QStringList values;
   QStringList form = formValues(r);
   form[6] = className;
-  for (const QString& v : form) values << quoted(db, v);
-  values << quoted(db, r.comment) << quoted(db, r.generalComment);
+  for (const QString& v : form) values << db.quoted(v);
+  values << db.quoted(r.comment) << db.quoted(r.generalComment);
   for (int i = 0; i < 40; ++i) values << QStringLiteral("null");
-  values << QStringLiteral("'-'") << QStringLiteral("'-'") << quoted(db, numbers.classId)
-         << quoted(db, numbers.gradeId) << quoted(db, r.idCardNo) << quoted(db, r.sn)
-         << quoted(db, numbers.typeOfClass) << quoted(db, code);
+  values << QStringLiteral("'-'") << QStringLiteral("'-'") << db.quoted(numbers.classId)
+         << db.quoted(numbers.gradeId) << db.quoted(r.idCardNo) << db.quoted(r.sn)
+         << db.quoted(numbers.typeOfClass) << db.quoted(code);
   sql += values.join(QLatin1Char(',')) + QStringLiteral(");");
   if (!db.execute(sql)) return std::nullopt;
   const QString id = QString::number(db.lastInsertId());
