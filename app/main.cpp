@@ -6,6 +6,7 @@
 #include "app/core/app_state.h"
 #include "app/core/main_window.h"
 #include "app/exams/exam_operations.h"
+#include "app/exams/score_grid_operations.h"
 #include "app/students/record_operations.h"
 #include "app/students/setup_operations.h"
 #include "app/ui/qt_chinese.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     sa::students::registerSetupOperations(*window, state, prompt);
     sa::students::registerRecordOperations(*window, state, prompt);
     sa::exams::registerExamOperations(*window, state, prompt);
+    sa::exams::registerScoreGridOperations(*window, state, prompt);
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();

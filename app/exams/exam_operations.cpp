@@ -7,6 +7,8 @@
 #include "app/exams/room_window.h"
 #include "app/students/personal_code_service.h"
 #include "app/students/setup_operations.h"
+#include "app/exams/score_entry_window.h"
+#include "app/exams/score_sheet_service.h"
 #include "app/exams/score_sheet_window.h"
 
 namespace sa::exams {
@@ -39,6 +41,16 @@ void registerExamOperations(core::MainWindow& window, core::AppState& state, ui:
     w->showPage(kArrangementPage);
     arrangement->open();
   });
+  window.operations().setHandler(QStringLiteral("远程登分系统"), [w, &state, &prompt] {
+    // The entry window stands in for the main window until it closes.
+    auto* entry = new ScoreEntryWindow(state, prompt);
+    entry->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(entry, &ScoreEntryWindow::closed, w, [w] { w->show(); });
+    entry->show();
+    w->hide();
+    entry->open();
+  });
+  window.operations().setHandler(QStringLiteral("删除本地表"), [&state, &prompt] { deleteLocalCopies(prompt, state.appDir); });
   window.operations().setHandler(QStringLiteral("考试场地管理"), [w, &state, &prompt] {
     RoomWindow rooms(state, prompt, w);
     rooms.exec();

@@ -1,6 +1,8 @@
 #include "app/exams/score_sheet_service.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QFile>
 
 #include "app/db/column_lengths.h"
@@ -522,9 +524,28 @@ void deleteLocalCopies(ui::Prompt& prompt, const QString& folder) {
     prompt.message(QStringLiteral("  本地登分表（*.wdb）不存在。"));
     return;
   }
-  QStringList kept;
+  // A cache holds scores the server has not acknowledged while its marks file
+  // is not empty: those would be lost, so the user decides.
+  QStringList unsent;
   for (const QString& f : files)
-    if (!QFile::remove(dir.filePath(f))) kept << f;
+    if (QFileInfo(dir.filePath(f + QStringLiteral(".unsent"))).size() > 0) unsent << f;
+  if (!unsent.isEmpty() &&
+      !prompt.askYesNo(QStringLiteral("  以下本地登分表中还有没发送到服务器的成绩：\r\n") + unsent.join(QStringLiteral("\r\n")) +
+                           QStringLiteral("\r\n  删除后这些成绩将丢失，确定要删除吗？"),
+                       QStringLiteral("询问"), Icon::Question))
+    return;
+  QStringList kept;
+  for (const QString& f : files) {
+    const QString path = dir.filePath(f);
+    // A cache open in a score-entry window stays.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0) || !QFile::remove(path)) {
+      kept << f;
+      continue;
+    }
+    QFile::remove(path + QStringLiteral(".unsent"));
+  }
   if (kept.isEmpty())
     prompt.message(QStringLiteral("  所有本地登分表（*.wdb）被成功删除。"));
   else

@@ -46,6 +46,14 @@ std::optional<QVector<SheetRow>> readManageList(db::Connection& db, const QStrin
   return out;
 }
 
+std::optional<QVector<SheetRow>> readSheetsWhere(db::Connection& db, const QString& filter) {
+  db::Result r = db.query(QStringLiteral("select %1 from 登分表记录 %2;").arg(kColumns, filter));
+  if (!r) return std::nullopt;
+  QVector<SheetRow> out;
+  while (r.next()) out << rowOf(r);
+  return out;
+}
+
 std::optional<SheetRow> readSheet(db::Connection& db, const QString& table) {
   db::Result r = db.query(QStringLiteral("select %1 from 登分表记录 where TableEnglishName='%2';")
                               .arg(kColumns, db.esc(table)));

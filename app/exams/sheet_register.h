@@ -34,6 +34,9 @@ QStringList sheetTables(const SheetRow& sheet);
 // The manage list: every sheet but the part sheets, newest first, of one level
 // when `level` is not empty. nullopt when the read fails.
 std::optional<QVector<SheetRow>> readManageList(db::Connection& db, const QString& level = {});
+// Register rows chosen by a filter written by the caller (values in it
+// escaped), e.g. " where Operating='yes' order by ID desc".
+std::optional<QVector<SheetRow>> readSheetsWhere(db::Connection& db, const QString& filter);
 // One sheet by its table name.
 std::optional<SheetRow> readSheet(db::Connection& db, const QString& table);
 

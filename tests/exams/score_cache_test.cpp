@@ -112,7 +112,7 @@ TEST_F(Cache, AStoppedServerEndsTheBatchAndNothingIsLost) {
   ASSERT_TRUE(server("stop"));
   const SendReport down = sendUnsent(teacher, sheet.table, cache);
   EXPECT_TRUE(down.connectionLost);
-  EXPECT_EQ(down.notSent.size(), 1);  // the first failure ends the batch
+  EXPECT_EQ(down.notSent.size(), 3);  // none reached it, none is acknowledged
   EXPECT_EQ(cache.unsent().size(), 3);
   ASSERT_TRUE(server("start"));
   const SendReport up = sendUnsent(teacher, sheet.table, cache);

@@ -1,0 +1,42 @@
+#include "app/exams/score_grid_operations.h"
+
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "app/core/main_window.h"
+#include "app/exams/score_grid_page.h"
+#include "app/students/setup_operations.h"
+
+namespace sa::exams {
+
+ScoreGridPage* scoreGridPage(core::MainWindow& window) {
+  QWidget* host = window.page(students::kScorePage);
+  return host ? host->findChild<ScoreGridPage*>() : nullptr;
+}
+
+void registerScoreGridOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt) {
+  core::MainWindow* w = &window;
+  QWidget* host = window.page(students::kScorePage);
+  auto* page = new ScoreGridPage(state, prompt, w, host);
+  auto* layout = new QVBoxLayout(host);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(page);
+  window.setPageReloader(students::kScorePage, [page] { page->reload(); });
+
+  auto open = [w, page](ScoreGridPage::Mode mode, Term term) {
+    w->showPage(students::kScorePage);
+    page->open(mode, term);
+    QTableWidget* grid = page->table();
+    w->setRecordNavigator({[grid] { return grid->rowCount(); }, [grid] { return grid->currentRow(); },
+                           [grid](int row) {
+                             grid->selectRow(row);
+                             grid->scrollToItem(grid->item(row, 0));
+                           }});
+  };
+  window.operations().setHandler(QStringLiteral("期中成绩查看"), [open] { open(ScoreGridPage::Mode::View, Term::Mid); });
+  window.operations().setHandler(QStringLiteral("期末成绩查看"), [open] { open(ScoreGridPage::Mode::View, Term::End); });
+  window.operations().setHandler(QStringLiteral("其他成绩查看"), [open] { open(ScoreGridPage::Mode::View, Term::Other); });
+  window.operations().setHandler(QStringLiteral("成绩报告处理"), [open] { open(ScoreGridPage::Mode::Report, Term::Mid); });
+}
+
+}  // namespace sa::exams
