@@ -4,8 +4,10 @@
 // what changed here, moves, a missed candidate, averages, the workbook and the
 // close guards.
 #include <QFile>
+#include <QFileInfo>
 #include <unzip.h>
 
+#include "app/exams/score_sheet_service.h"
 #include "tests/exams/entry_fixture.h"
 #include "tests/support/server_control.h"
 
@@ -332,6 +334,27 @@ TEST_F(Entry, TheWorkbookHoldsTheSheetWithTheClassSubjects) {
   for (const char* text : {"识别码", "姓名", "班级", "考号", "语文", "数学", "英语", "学生001", "高中1年级2班"})
     EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
   EXPECT_FALSE(strings.contains(QStringLiteral("75.5")));  // scores are numbers, not texts
+}
+
+TEST_F(Entry, DeletingLocalCopiesAsksWhenScoresAreUnsentAndKeepsACacheInUse) {
+  auto e = session();
+  ASSERT_TRUE(e->start());
+  type(*e, 2);
+  const QString file = QFileInfo(e->cacheFile()).fileName();
+  const QString question = QStringLiteral("  以下本地登分表中还有没发送到服务器的成绩：\r\n%1\r\n  删除后这些成绩将丢失，确定要删除吗？").arg(file);
+  prompt.clear();
+  prompt.answer(true);
+  deleteLocalCopies(prompt, dir.path());  // the window still has it open
+  EXPECT_EQ(prompt.shown().front().text, question);
+  EXPECT_EQ(prompt.last().text, QStringLiteral("  以下本地登分表不能删除：\r\n") + file);
+  e.reset();
+  for (bool yes : {false, true}) {
+    prompt.answer(yes);
+    deleteLocalCopies(prompt, dir.path());
+    EXPECT_EQ(QFile::exists(dir.filePath(file)), !yes);
+    EXPECT_EQ(QFile::exists(dir.filePath(file + QStringLiteral(".unsent"))), !yes);
+  }
+  EXPECT_EQ(prompt.last().text, QStringLiteral("  所有本地登分表（*.wdb）被成功删除。"));
 }
 
 TEST_F(Entry, ClosingIsGuardedWhileScoresAreNotSent) {
