@@ -33,6 +33,12 @@ std::optional<QString> scoreText(const QString& typed) {
   return tenths % 10 == 0 ? QString::number(tenths / 10) : QString::number(double(tenths) / 10, 'f', 1);
 }
 
+QString shownScore(const QString& stored) {
+  static const QRegularExpression wholeTenths(QStringLiteral("^(-?[0-9]+)\\.0+$"));
+  const auto m = wholeTenths.match(stored);
+  return m.hasMatch() ? m.captured(1) : stored;
+}
+
 QString cachePath(const QString& folder, const QString& sheetDisplay, const QString& gradeId, const QString& className) {
   QString name = sheetDisplay + QLatin1Char('-') +
                  (className.isEmpty() ? chineseNumeral(gradeId) + QStringLiteral("年级") : className) + QStringLiteral(".wdb");

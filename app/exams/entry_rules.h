@@ -20,7 +20,15 @@ EntryPermission entryPermission(const QString& writingLevel, double userLevel, c
 // Spaces around the number are dropped; "85." and ".5" are numbers.
 std::optional<QString> scoreText(const QString& typed);
 
+// A stored score as lists show it: "85.0" reads "85", "85.5" stays; NULL
+// (read as "") stays "".
+QString shownScore(const QString& stored);
+
 // "<folder>/<display name>-<grade as numeral>年级.wdb" for a grade scope,
+// A stored score as lists show it: "85.0" reads "85", "85.5" stays; NULL
+// (read as "") stays "".
+QString shownScore(const QString& stored);
+
 // "<folder>/<display name>-<class>.wdb" for a class scope. Characters a file
 // name cannot hold ("/", "\", ":", "?", "*", quotes, "<", ">", "|") become "_"
 // in the file name only.

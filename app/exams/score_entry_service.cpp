@@ -30,14 +30,11 @@ QString field(const QStringList& record, const char* name) {
   return record.value(scoreCacheLayout().index(QString::fromLatin1(name)));
 }
 
-// The score as the list shows it: no trailing ".0", a 0 from the server as
-// an empty cell.
-QString shownScore(const QString& raw, bool typedHere) {
-  if (raw.isEmpty()) return raw;
-  const auto s = scoreText(raw);
-  if (!s) return raw;
-  if (*s == QLatin1String("0") && !typedHere) return QString();
-  return *s;
+// The score as the monitor list shows it: a 0 from the server as an empty
+// cell, a 0 typed here as 0.
+QString listedScore(const QString& raw, bool typedHere) {
+  const QString s = shownScore(raw);
+  return s == QLatin1String("0") && !typedHere ? QString() : s;
 }
 
 // A score of the cache as the server takes it: "" stands for 0.
@@ -297,7 +294,7 @@ MonitorRow ScoreEntry::row(int row) const {
   bool typedHere = false;
   for (const ScoreCache::Unsent& u : cache_.unsent())
     if (u.id == out.id && subject() && u.column == subject()->column) typedHere = true;
-  out.score = shownScore(rawScore(r), typedHere);
+  out.score = listedScore(rawScore(r), typedHere);
   return out;
 }
 

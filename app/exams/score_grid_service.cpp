@@ -15,15 +15,13 @@ namespace {
 constexpr int kRewardLength = 255;  // 学籍表.Reward
 constexpr int kCountDigits = 6;     // 学籍表.LateArrival .. SickLeave
 
-QString q(db::Connection& db, const QString& value) { return db.quoted(value); }
-
 // The pupil as the grid read it: code and name as the statement always named
 // them, the row's ID so that a shared or unassigned code cannot reach another
 // pupil, and the class so that a pupil moved away meanwhile is not changed
 // from this class's grid.
 QString pupilCondition(db::Connection& db, const QString& className, const GridPupil& p) {
   return QStringLiteral("PersonalCode=%1 and name=%2 and ID=%3 and class=%4")
-      .arg(q(db, p.code), q(db, p.name), q(db, p.id), q(db, className));
+      .arg(db.quoted(p.code), db.quoted(p.name), db.quoted(p.id), db.quoted(className));
 }
 
 // Runs an update meant for exactly one pupil; an update that matched no row
@@ -112,7 +110,7 @@ const QString& otherTermFallback() {
 }
 
 std::optional<QString> otherExamName(db::Connection& db, const QString& gradeId) {
-  db::Result r = db.query(QStringLiteral("select TestName from 到学籍表 where GradeID=%1;").arg(q(db, gradeId)));
+  db::Result r = db.query(QStringLiteral("select TestName from 到学籍表 where GradeID=%1;").arg(db.quoted(gradeId)));
   if (!r) return std::nullopt;
   return r.rowCount() > 0 ? r.value(0).trimmed() : QString();
 }
@@ -136,7 +134,7 @@ std::optional<GridClass> readGridClass(db::Connection& db, const QString& classN
   const int lastSlot = std::clamp(maxSlots, 1, students::kSubjectSlots);
   for (int slot = 1; slot <= lastSlot; ++slot) columns << students::subjectColumn(slot);
   db::Result r = db.query(
-      QStringLiteral("select %1 from 班级表 where Class=%2;").arg(columns.join(QLatin1Char(',')), q(db, className)));
+      QStringLiteral("select %1 from 班级表 where Class=%2;").arg(columns.join(QLatin1Char(',')), db.quoted(className)));
   if (!r || r.rowCount() == 0) return std::nullopt;
   GridClass c;
   c.name = className;
@@ -195,7 +193,7 @@ std::optional<QVector<GridRow>> readGridRows(db::Connection& db, const QString& 
   const int firstScore = int(columns.size());
   for (const GridSubject& s : subjects) columns << t.subject(s.slot);
   db::Result r = db.query(QStringLiteral("select %1 from 学籍表 where class=%2 %3;")
-                              .arg(columns.join(QLatin1Char(',')), q(db, className), orderClause(term, order)));
+                              .arg(columns.join(QLatin1Char(',')), db.quoted(className), orderClause(term, order)));
   if (!r) return std::nullopt;
   QVector<GridRow> rows;
   rows.reserve(r.rowCount());
@@ -218,12 +216,6 @@ std::optional<QVector<GridRow>> readGridRows(db::Connection& db, const QString& 
     rows.push_back(row);
   }
   return rows;
-}
-
-QString shownScore(const QString& stored) {
-  static const QRegularExpression wholeTenths(QStringLiteral("^(-?[0-9]+)\\.0+$"));
-  const auto m = wholeTenths.match(stored);
-  return m.hasMatch() ? m.captured(1) : stored;
 }
 
 QString moralityWord(const QString& stored) {
@@ -298,7 +290,7 @@ EditOutcome setGridItem(db::Connection& db, ui::Prompt& prompt, const core::Logg
       break;
   }
   if (stored.isEmpty() && item != GridItem::Reward) return out;
-  if (!updateOnePupil(db, className, pupil, itemColumn(item), q(db, stored))) return out;
+  if (!updateOnePupil(db, className, pupil, itemColumn(item), db.quoted(stored))) return out;
   out.saved = true;
   out.stored = stored;
   out.hint = itemSaved(pupil.name, caption, shown);
@@ -318,7 +310,7 @@ EditOutcome setGridScore(db::Connection& db, ui::Prompt& prompt, const core::Log
     const auto score = scoreText(typed);
     if (!score) return out;
     stored = *score;
-    valueSql = q(db, stored);
+    valueSql = db.quoted(stored);
   }
   if (!updateOnePupil(db, className, pupil, termColumns(term).subject(subject.slot), valueSql)) return out;
   out.saved = true;
@@ -360,7 +352,7 @@ bool batchSetItems(db::Connection& db, ui::Prompt& prompt, const core::LoggedInU
       return false;
     sql = QStringLiteral("update 学籍表 set Morality=2,LateArrival=0,ClassCutting=0,PersonalLeave=0,SickLeave=0,Reward='无'  "
                          "where class=%1;")
-              .arg(q(db, className));
+              .arg(db.quoted(className));
   } else {
     // Only the values the list offers are set.
     if (!batchValues(type).contains(value)) {
@@ -373,7 +365,7 @@ bool batchSetItems(db::Connection& db, ui::Prompt& prompt, const core::LoggedInU
     // The types after "全部" are listed in the order of GridItem.
     const GridItem item = GridItem(batchTypes().indexOf(type) - 1);
     const QString stored = item == GridItem::Morality ? value.left(1) : value;
-    sql = QStringLiteral("update 学籍表 set %1=%2 where class=%3;").arg(itemColumn(item), q(db, stored), q(db, className));
+    sql = QStringLiteral("update 学籍表 set %1=%2 where class=%3;").arg(itemColumn(item), db.quoted(stored), db.quoted(className));
   }
   if (!db.execute(sql)) {
     prompt.message(QStringLiteral("批量设置失败！"), batchFailureTitle());
@@ -390,7 +382,7 @@ bool clearGridSubject(db::Connection& db, ui::Prompt& prompt, const core::Logged
                        batchQuestionTitle(), ui::Icon::Question))
     return false;
   if (!db.execute(QStringLiteral("update 学籍表 set %1=NULL where class=%2;")
-                      .arg(termColumns(term).subject(subject.slot), q(db, className)))) {
+                      .arg(termColumns(term).subject(subject.slot), db.quoted(className)))) {
     prompt.message(QStringLiteral("%1成绩清除失败！").arg(subject.name), batchFailureTitle());
     return false;
   }

@@ -10,6 +10,7 @@
 
 #include "app/core/app_state.h"
 #include "app/db/connection.h"
+#include "app/exams/entry_rules.h"
 #include "app/ui/prompt.h"
 
 namespace sa::exams {
@@ -99,9 +100,6 @@ struct GridRow {
 // The class's pupils with the term's scores of these subjects; nullopt on failure.
 std::optional<QVector<GridRow>> readGridRows(db::Connection& db, const QString& className, Term term,
                                              const QVector<GridSubject>& subjects, const GridOrder& order);
-
-// A stored score as the grid shows it: "85.0" reads "85"; NULL is "".
-QString shownScore(const QString& stored);
 
 // "1" -> "优秀", "2" -> "良好", "3" -> "合格", "4" -> "不合格"; anything else as it is.
 QString moralityWord(const QString& stored);
