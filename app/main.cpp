@@ -6,7 +6,10 @@
 #include "app/core/app_state.h"
 #include "app/core/main_window.h"
 #include "app/exams/exam_operations.h"
+#include "app/exams/prelude_operations.h"
+#include "app/exams/rank_command.h"
 #include "app/exams/score_grid_operations.h"
+#include "app/exams/standard_score_operations.h"
 #include "app/students/record_operations.h"
 #include "app/students/setup_operations.h"
 #include "app/ui/qt_chinese.h"
@@ -17,6 +20,8 @@ int main(int argc, char** argv) {
   // Lets an installer check what a configured copy carries, without a display.
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--print-settings") == 0) return sa::settings::printOwnSettings();
+  // Work without windows (ranking), beside a running copy.
+  if (const auto status = sa::exams::runCommandLine(argc, argv, &sa::settings::readOwnSettings)) return *status;
   QApplication app(argc, argv);
   sa::ui::installQtChinese(app);
   // The main window stays hidden until a login; windows closing must not end
@@ -34,6 +39,8 @@ int main(int argc, char** argv) {
     sa::students::registerRecordOperations(*window, state, prompt);
     sa::exams::registerExamOperations(*window, state, prompt);
     sa::exams::registerScoreGridOperations(*window, state, prompt);
+    sa::exams::registerStandardScoreOperations(*window, state, prompt);
+    sa::exams::registerPreludeOperations(*window, state, prompt);
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();

@@ -284,4 +284,10 @@ bool Connection::rollback() {
 unsigned long long Connection::affectedRows() const { return mysql_ ? mysql_affected_rows(mysql_) : 0; }
 unsigned long long Connection::lastInsertId() const { return mysql_ ? mysql_insert_id(mysql_) : 0; }
 
+QString Connection::quotedList(const QStringList& values) const {
+  QStringList quoted;
+  for (const QString& v : values) quoted << this->quoted(v);
+  return QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 }  // namespace sa::db

@@ -90,6 +90,8 @@ class Connection {
   QString esc(const QString& value) const;
   // The same, with the single quotes around it.
   QString quoted(const QString& value) const { return QLatin1Char('\'') + esc(value) + QLatin1Char('\''); }
+  // "('a','b',...)" for an IN condition; callers make sure the list is not empty.
+  QString quotedList(const QStringList& values) const;
 
   QStringList tables();
   bool selectDatabase(const QString& name);

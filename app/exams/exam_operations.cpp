@@ -4,6 +4,8 @@
 
 #include "app/core/main_window.h"
 #include "app/exams/arrangement_page.h"
+#include "app/exams/prelude_window.h"
+#include "app/exams/report_page.h"
 #include "app/exams/room_window.h"
 #include "app/students/personal_code_service.h"
 #include "app/students/setup_operations.h"
@@ -15,6 +17,7 @@ namespace sa::exams {
 
 namespace {
 constexpr int kArrangementPage = 11;
+constexpr int kReportPage = 12;
 }  // namespace
 
 void registerExamOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt) {
@@ -51,6 +54,20 @@ void registerExamOperations(core::MainWindow& window, core::AppState& state, ui:
     entry->open();
   });
   window.operations().setHandler(QStringLiteral("删除本地表"), [&state, &prompt] { deleteLocalCopies(prompt, state.appDir); });
+  QWidget* reportHost = window.page(kReportPage);
+  auto* report = new ReportPage(state, prompt, reportHost);
+  auto* reportLayout = new QVBoxLayout(reportHost);
+  reportLayout->setContentsMargins(4, 4, 4, 4);
+  reportLayout->addWidget(report);
+  report->onStatus = [w](const QString& text) { w->setStatusText(2, text); };
+  report->onOpenRequested = [w, &state, &prompt](RankOutcome::Open which) {
+    PreludeWindow prelude(state, prompt, which == RankOutcome::Open::Conversion ? PreludeWindow::ConversionTab : PreludeWindow::BasisTab, w);
+    prelude.exec();
+  };
+  window.operations().setHandler(QStringLiteral("分析报表统计"), [w, report] {
+    w->showPage(kReportPage);
+    report->open();
+  });
   window.operations().setHandler(QStringLiteral("考试场地管理"), [w, &state, &prompt] {
     RoomWindow rooms(state, prompt, w);
     rooms.exec();

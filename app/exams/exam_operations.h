@@ -1,8 +1,9 @@
 #pragma once
 // Plugs the examinations into the main window: "生成登分表" and "登分表管理"
 // open the score-sheet window on their tabs, "考试场地管理" the rooms,
-// "试场安排" the arrangement page (page 11), "远程登分系统" the score entry and
-// "删除本地表" removes this machine's score caches.
+// "试场安排" the arrangement page (page 11), "分析报表统计" the report page
+// (page 12, ranking), "远程登分系统" the score entry and "删除本地表" removes
+// this machine's score caches.
 #include "app/core/app_state.h"
 #include "app/ui/prompt.h"
 

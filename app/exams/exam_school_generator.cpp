@@ -1,5 +1,10 @@
 #include "app/exams/exam_school_generator.h"
 
+#include "app/exams/ranking_service.h"
+#include "app/exams/sheet_register.h"
+#include "app/exams/total_shapes.h"
+#include "app/ui/quiet_prompt.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -49,11 +54,6 @@ quint64 textHash(const QString& text) {
 
 // ---- Statements ------------------------------------------------------------------------
 
-QString inList(db::Connection& db, const QStringList& values) {
-  QStringList quoted;
-  for (const QString& v : values) quoted << db.quoted(v);
-  return QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
-}
 
 bool failed(QString* error, const QString& text) {
   if (error) *error = text;
@@ -91,10 +91,6 @@ QString scoreText(int halves) {
   return QString::number(halves / 2) + ((halves % 2) ? QStringLiteral(".5") : QString());
 }
 
-// Text read from tables that is pasted into statements as SQL.
-const QRegularExpression kMethodShape(QStringLiteral("^(\\+Subject([1-9]|1[0-3]))+$"));
-const QRegularExpression kTotalShape(QStringLiteral("^Total([1-9]|10)$"));
-const QRegularExpression kBasisShape(QStringLiteral("^(Subject([1-9]|1[0-9]|20)|Total([1-9]|10))$"));
 
 
 // ---- Candidates and their scores ------------------------------------------------------------
@@ -192,49 +188,6 @@ QStringList sheetRow(const Candidate& c, const QString& examCode, int seat, bool
   return row;
 }
 
-// Totals by the rules of the sheet's classes, one statement per distinct rule.
-bool computeTotals(db::Connection& db, const QString& table, const QStringList& classes, QString* error) {
-  if (classes.isEmpty()) return true;
-  db::Result r = db.query(QStringLiteral("select TotalField,ComputingMethod,Class from 总分统计法 where Class in %1 order by ID;")
-                              .arg(inList(db, classes)));
-  if (!r) return failed(error, QStringLiteral("总分统计法: ") + db.lastError());
-  QList<std::pair<QString, QString>> rules;
-  QHash<QString, QStringList> classesOf;  // "<field>=<method>" -> classes
-  while (r.next()) {
-    const QString field = r.value(0), method = r.value(1);
-    if (!kTotalShape.match(field).hasMatch() || !kMethodShape.match(method).hasMatch()) continue;
-    const QString key = field + QLatin1Char('=') + method;
-    if (!classesOf.contains(key)) rules.append({field, method});
-    classesOf[key] << r.value(2);
-  }
-  for (const auto& [field, method] : rules)
-    if (!run(db, QStringLiteral("update %1 set %2=%3 where class in %4;")
-                     .arg(db::quoteName(table), field, method, inList(db, classesOf.value(field + QLatin1Char('=') + method))),
-             error))
-      return false;
-  return true;
-}
-
-// Positions in the ranking group and in the class, as ranking gives them:
-// the basis, then slots 1-3, 1-2 and 1, all descending, then the row order.
-bool computePositions(db::Connection& db, const QString& table, QString* error) {
-  db::Result bases = db.query(QStringLiteral("select GradeID,TypeOfClass,AccordingToB from 排序依据表;"));
-  if (!bases) return failed(error, QStringLiteral("排序依据表: ") + db.lastError());
-  const QString t = db::quoteName(table);
-  while (bases.next()) {
-    const QString basis = bases.value(2);
-    if (!kBasisShape.match(basis).hasMatch()) continue;
-    const QString order = QStringLiteral("%1 desc,Subject1+Subject2+Subject3 desc,Subject1+Subject2 desc,Subject1 desc,ID").arg(basis);
-    if (!run(db, QStringLiteral("update %1 join (select ID,row_number() over (order by %2) gp,row_number() over (partition by class "
-                                "order by %2) cp from %1 where GradeID=%3 and TypeOfClass=%4) r on r.ID=%1.ID "
-                                "set %1.GradePlace=r.gp,%1.ClassPlace=r.cp;")
-                     .arg(t, order, db.quoted(bases.value(0)), db.quoted(bases.value(1))),
-             error))
-      return false;
-  }
-  return true;
-}
-
 // One 最高分记录 row per category of the sheet: the subjects' full marks of the
 // category's first class, and each total's as the sum of its subjects' by the
 // rules of the category in that class's grade.
@@ -272,7 +225,7 @@ bool writeFullMarks(db::Connection& db, const QString& table, const QList<Candid
     if (!rules) return failed(error, QStringLiteral("总分统计法: ") + db.lastError());
     while (rules.next()) {
       const QString field = rules.value(0), method = rules.value(1);
-      if (!kTotalShape.match(field).hasMatch() || !kMethodShape.match(method).hasMatch()) continue;
+      if (!isTotalColumn(field) || !isTotalMethod(method)) continue;
       int sum = 0;
       for (const QString& term : method.split(QLatin1Char('+'), Qt::SkipEmptyParts)) sum += markOf.value(term.mid(7).toInt());
       totals[field.mid(5).toInt() - 1] = QString::number(sum);
@@ -341,7 +294,6 @@ std::optional<GeneratedSheet> addScoredSheet(db::Connection& db, const ScoredShe
   for (int i = int(seating.size()) - 1; i > 0; --i) std::swap(seating[i], seating[rng.below(i + 1)]);
   const QString prefix = termPrefix(day);
   QList<QStringList> own, partA, partB;
-  QStringList classes;
   for (int seat = 0; seat < seating.size(); ++seat) {
     const Candidate& c = candidates[seating[seat]];
     const QString examCode = prefix + QStringLiteral("%1%2").arg(seat / 30 + 1, 3, 10, QLatin1Char('0')).arg(seat % 30 + 1, 2, 10, QLatin1Char('0'));
@@ -350,7 +302,6 @@ std::optional<GeneratedSheet> addScoredSheet(db::Connection& db, const ScoredShe
       partA << sheetRow(c, examCode, seat, true, 1);
       partB << sheetRow(c, examCode, seat, true, 2);
     }
-    if (!classes.contains(c.cls)) classes << c.cls;
   }
   // The second batch is entered in another order: its rows must be found by
   // admission number, not by position.
@@ -360,17 +311,21 @@ std::optional<GeneratedSheet> addScoredSheet(db::Connection& db, const ScoredShe
   bool ok = false;
   {
     db::Transaction tx(db);
-    const bool ranked = plan.rank && !plan.twoBatches;
     ok = tx.started() && insertRows(db, sheet.names.table, sheetColumns(!plan.twoBatches), own, &why) &&
          (!plan.twoBatches || (insertRows(db, sheet.partA(), sheetColumns(true), partA, &why) &&
                                insertRows(db, sheet.partB(), sheetColumns(true), partB, &why))) &&
-         (!ranked || (computeTotals(db, sheet.names.table, classes, &why) && computePositions(db, sheet.names.table, &why))) &&
          writeFullMarks(db, sheet.names.table, candidates, *subjects, plan, &why) &&
-         run(db, QStringLiteral("update 登分表记录 set EmptyOrNot='no'%1 where TableEnglishName in %2;")
-                     .arg(ranked ? QStringLiteral(",Sequenced='1'") : QString(), inList(db, tables)),
-             &why);
+         run(db, QStringLiteral("update 登分表记录 set EmptyOrNot='no' where TableEnglishName in %1;").arg(db.quotedList(tables)), &why);
     ok = ok && tx.commit();
     if (!ok && why.isEmpty()) why = db.lastError();
+  }
+  // Totals and positions as ranking gives them (which marks the sheet ranked).
+  if (ok && plan.rank && !plan.twoBatches) {
+    ui::QuietPrompt quiet;
+    const auto row = readSheet(db, sheet.names.table);
+    const RankOutcome ranked = row ? rankSheet(db, quiet, *row, true) : RankOutcome{};
+    ok = ranked.allRanked && !ranked.candidatesLeftOut;
+    if (!ok) why = QStringLiteral("ranking: ") + (ranked.lines.isEmpty() ? db.lastError() : ranked.lines.join(QLatin1Char(' ')));
   }
   if (!ok) {
     removeSheet(db, tables);
@@ -465,7 +420,7 @@ bool writeMissingTotalRules(db::Connection& db, const QStringList& unscored,
   }
   // Rules of these classes are replaced; other classes keep theirs.
   if (!classes.isEmpty() &&
-      !run(db, QStringLiteral("delete from 总分统计法 where Class in %1;").arg(inList(db, classes)), error))
+      !run(db, QStringLiteral("delete from 总分统计法 where Class in %1;").arg(db.quotedList(classes)), error))
     return false;
   if (!insertRules(db, rules, day, error) || !insertMissingBases(db, error)) return false;
   return tx.commit() || failed(error, db.lastError());

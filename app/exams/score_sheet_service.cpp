@@ -29,11 +29,6 @@ QStringList displaysOf(const SheetRow& sheet) {
   if (sheet.combined()) out << sheet.display + QStringLiteral("A") << sheet.display + QStringLiteral("B");
   return out;
 }
-QString inList(db::Connection& db, const QStringList& values) {
-  QStringList quoted;
-  for (const QString& v : values) quoted << db.quoted(v);
-  return QLatin1Char('(') + quoted.join(QLatin1Char(',')) + QLatin1Char(')');
-}
 
 // Runs the statements in one transaction; every one must succeed and, where
 // `mustMatch` is set, match at least one row (the sheet must still exist).
@@ -77,7 +72,7 @@ QStringList sharedExamCodes(db::Connection& db, const QStringList& tables) {
 QString examCodeMatch(db::Connection& db, const QString& a, const QString& b, const QStringList& shared) {
   QString sql = QStringLiteral("%1.ExamCode=%2.ExamCode").arg(name(a), name(b));
   if (!shared.isEmpty())
-    sql += QStringLiteral(" and (%1.ExamCode not in %3 or %1.name=%2.name)").arg(name(a), name(b), inList(db, shared));
+    sql += QStringLiteral(" and (%1.ExamCode not in %3 or %1.name=%2.name)").arg(name(a), name(b), db.quotedList(shared));
   return sql;
 }
 
@@ -292,6 +287,13 @@ bool mergeParts(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet) {
     prompt.message(QStringLiteral("《%1》不是分A、B表登分的考试，不需合并。").arg(sheet.display), kHint);
     return false;
   }
+  const bool ok = mergePartsQuietly(db, sheet);
+  prompt.message(ok ? QStringLiteral("  合并成绩成功。") : QStringLiteral("  合并成绩失败。"));
+  return ok;
+}
+
+bool mergePartsQuietly(db::Connection& db, const SheetRow& sheet) {
+  if (!sheet.combined()) return false;
   const QString t = sheet.table, a = t + QStringLiteral("_a"), b = t + QStringLiteral("_b");
   const QStringList shared = sharedExamCodes(db, {t, a, b});
   QStringList sets;
@@ -301,11 +303,9 @@ bool mergeParts(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet) {
                             .arg(name(t), name(a), name(b), sets.join(QLatin1Char(',')),
                                  examCodeMatch(db, t, a, shared), examCodeMatch(db, t, b, shared));
   // New scores: the ranking, the analysis and the backup no longer match them.
-  const bool ok = runWhole(db, {merge, QStringLiteral("update 登分表记录 set Sequenced=0,Analyzed=0,BakOrNot='no' where "
-                                                      "TableEnglishName=%1;")
-                                           .arg(db.quoted(t))});
-  prompt.message(ok ? QStringLiteral("  合并成绩成功。") : QStringLiteral("  合并成绩失败。"));
-  return ok;
+  return runWhole(db, {merge, QStringLiteral("update 登分表记录 set Sequenced=0,Analyzed=0,BakOrNot='no' where "
+                                             "TableEnglishName=%1;")
+                                  .arg(db.quoted(t))});
 }
 
 // ---- Import into 学籍表 ---------------------------------------------------------------------
@@ -366,7 +366,7 @@ bool importIntoRoll(db::Connection& db, ui::Prompt& prompt, const SheetRow& shee
     db::Transaction tx(db);
     ok = tx.started();
     if (ok && !classNames.isEmpty())
-      ok = db.execute(QStringLiteral("update 学籍表 set %1 where class in %2;").arg(clear.join(QLatin1Char(',')), inList(db, classNames)));
+      ok = db.execute(QStringLiteral("update 学籍表 set %1 where class in %2;").arg(clear.join(QLatin1Char(',')), db.quotedList(classNames)));
     cleared = ok;
     ok = ok &&
          db.execute(QStringLiteral("update 学籍表 join sheet_scores s on 学籍表.PersonalCode=s.PersonalCode and 学籍表.name=s.name set %1;")

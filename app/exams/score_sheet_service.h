@@ -59,6 +59,8 @@ bool deleteSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet);
 // Adds the part scores into the combined sheet, matched by admission number
 // (and by name where an admission number is not unique).
 bool mergeParts(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet);
+// The same without messages, for steps that merge on the way (ranking).
+bool mergePartsQuietly(db::Connection& db, const SheetRow& sheet);
 
 // Writes "<office>|<level>" for the sheet and its parts.
 bool setWritingLevel(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet, const QString& office,
