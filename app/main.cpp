@@ -7,7 +7,7 @@
 #include "app/core/main_window.h"
 #include "app/exams/exam_operations.h"
 #include "app/exams/prelude_operations.h"
-#include "app/exams/rank_command.h"
+#include "app/exams/command_line.h"
 #include "app/exams/score_grid_operations.h"
 #include "app/exams/standard_score_operations.h"
 #include "app/students/record_operations.h"

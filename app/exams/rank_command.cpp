@@ -1,8 +1,6 @@
 #include "app/exams/rank_command.h"
 
-#include <QCoreApplication>
 #include <QTextStream>
-#include <cstring>
 
 #include "app/core/levels.h"
 #include "app/core/login_service.h"
@@ -69,24 +67,6 @@ int runRankCommand(core::AppState& state, const QString& user, const QString& sh
     for (const QString& group : outcome.unranked) print(err, QStringLiteral("%1：你没有设置排序依据").arg(group));
   for (const QString& line : outcome.lines) print(out, line);
   return done(outcome.ran && outcome.allRanked && !outcome.candidatesLeftOut ? 0 : 1);
-}
-
-std::optional<int> runCommandLine(int argc, char** argv, settings::Settings (*ownSettings)()) {
-  bool rank = false;
-  for (int i = 1; i < argc; ++i) rank = rank || std::strcmp(argv[i], "--rank") == 0;
-  if (!rank) return std::nullopt;
-  QCoreApplication app(argc, argv);
-  QString user, sheet;
-  const QStringList args = QCoreApplication::arguments();
-  for (int k = 1; k + 1 < args.size(); ++k) {
-    if (args[k] == QLatin1String("--user")) user = args[k + 1];
-    if (args[k] == QLatin1String("--rank")) sheet = args[k + 1];
-  }
-  core::AppState state;
-  state.appDir = QCoreApplication::applicationDirPath();
-  core::takeSettings(state, ownSettings());
-  state.serverAddress = core::resolveToIPv4(state.serverAddress);
-  return runRankCommand(state, user, sheet);
 }
 
 }  // namespace sa::exams

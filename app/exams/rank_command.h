@@ -8,10 +8,8 @@
 // standard error). Exit status 0 only when every group and class was ranked.
 #include <QString>
 #include <cstdio>
-#include <optional>
 
 #include "app/core/app_state.h"
-#include "settings/settings_block.h"
 
 namespace sa::exams {
 
@@ -19,10 +17,5 @@ namespace sa::exams {
 // no connection yet.
 int runRankCommand(core::AppState& state, const QString& user, const QString& sheetDisplay, std::FILE* out = stdout,
                    std::FILE* err = stderr);
-
-// The program's command line: the exit status when it asked for work without
-// windows ("--rank"), nullopt when the windows are to start. The settings
-// block is read only then.
-std::optional<int> runCommandLine(int argc, char** argv, settings::Settings (*ownSettings)());
 
 }  // namespace sa::exams
