@@ -5,8 +5,10 @@
 #include "app/core/app_controller.h"
 #include "app/core/app_state.h"
 #include "app/core/main_window.h"
+#include "app/exams/analysis_operations.h"
 #include "app/exams/exam_operations.h"
 #include "app/exams/prelude_operations.h"
+#include "app/exams/report_card_operations.h"
 #include "app/exams/command_line.h"
 #include "app/exams/score_grid_operations.h"
 #include "app/exams/standard_score_operations.h"
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
     sa::exams::registerScoreGridOperations(*window, state, prompt);
     sa::exams::registerStandardScoreOperations(*window, state, prompt);
     sa::exams::registerPreludeOperations(*window, state, prompt);
+    sa::exams::registerReportCardOperations(*window, state, prompt);
+    sa::exams::registerAnalysisOperations(*window, state, prompt);
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();

@@ -13,6 +13,9 @@
 
 namespace sa::exams {
 
+// "analysis_<table>".
+QString analysisTableName(const QString& table);
+
 // Whether the sheet's analysis is current: ranked, analysed, and the analysis
 // table holds one row per class and per category of the sheet.
 bool analysisIsCurrent(db::Connection& db, const SheetRow& sheet);
@@ -20,6 +23,16 @@ bool analysisIsCurrent(db::Connection& db, const SheetRow& sheet);
 // Builds analysis_<table> anew and marks the sheet analysed ('1') when every
 // step succeeded. Progress texts go to `progress`; failures are shown through
 // `prompt` with their texts. True on success.
+//
+// The sheet, the class names and the full marks are read once and the
+// statistics computed here; the table is filled under a private name and
+// swapped in whole, so other workstations see the old analysis or the new
+// one, never a half-built table, and a failure leaves the old one as it was.
+// Every statistic counts only scores above 0 (absent candidates are 0);
+// thresholds are exact whole numbers (analysis_settings.h). Category rows are
+// one per grade and category of the sheet, each over its own candidates, and
+// a class's best-K counts are taken within its grade and category in the
+// ranking's order (total, rankingTieBreaks()).
 bool buildAnalysis(core::AppState& state, ui::Prompt& prompt, const SheetRow& sheet,
                    const std::function<void(const QString&)>& progress = {});
 

@@ -1,7 +1,9 @@
 #pragma once
 // The program's work without windows, for scheduled and scripted use:
 //   schooladmin --user NAME --rank "<sheet display name>"
-// (see rank_command.h). Runs beside an open copy of the application.
+//   schooladmin --user NAME --analyse "<sheet display name>" [--excellent P] [--bands K1,...,K7]
+// (see rank_command.h and analyse_command.h). Runs beside an open copy of
+// the application.
 #include <optional>
 
 #include "settings/settings_block.h"

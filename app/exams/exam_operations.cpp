@@ -1,21 +1,27 @@
 #include "app/exams/exam_operations.h"
 
+#include <QComboBox>
 #include <QVBoxLayout>
 
 #include "app/core/main_window.h"
+#include "app/exams/analysis_operations.h"
 #include "app/exams/arrangement_page.h"
+#include "app/exams/class_average_page.h"
 #include "app/exams/prelude_window.h"
 #include "app/exams/report_page.h"
 #include "app/exams/room_window.h"
 #include "app/students/personal_code_service.h"
 #include "app/students/setup_operations.h"
 #include "app/exams/score_entry_window.h"
+#include "app/exams/score_grid_operations.h"
+#include "app/exams/score_grid_page.h"
 #include "app/exams/score_sheet_service.h"
 #include "app/exams/score_sheet_window.h"
 
 namespace sa::exams {
 
 namespace {
+constexpr int kAveragePage = 8;
 constexpr int kArrangementPage = 11;
 constexpr int kReportPage = 12;
 }  // namespace
@@ -63,6 +69,29 @@ void registerExamOperations(core::MainWindow& window, core::AppState& state, ui:
   report->onOpenRequested = [w, &state, &prompt](RankOutcome::Open which) {
     PreludeWindow prelude(state, prompt, which == RankOutcome::Open::Conversion ? PreludeWindow::ConversionTab : PreludeWindow::BasisTab, w);
     prelude.exec();
+  };
+  report->onFullMarksRequested = [w, &state, &prompt](const SheetRow& sheet) { openFullMarkWindow(state, prompt, w, &sheet); };
+
+  QWidget* averageHost = window.page(kAveragePage);
+  auto* averages = new ClassAveragePage(state, prompt, averageHost);
+  auto* averageLayout = new QVBoxLayout(averageHost);
+  averageLayout->setContentsMargins(4, 4, 4, 4);
+  averageLayout->addWidget(averages);
+  averages->onStatus = [w](const QString& text) { w->setStatusText(2, text); };
+  averages->onClassChosen = [w](const QString& className, Term term) {
+    // The class's detailed scores of that term: the score grid on the class.
+    ScoreGridPage* grid = scoreGridPage(*w);
+    if (!grid) return;
+    w->showPage(students::kScorePage);
+    grid->open(ScoreGridPage::Mode::View, term);
+    if (auto* classes = grid->findChild<QComboBox*>(QStringLiteral("成绩表班级组合框"))) {
+      const int i = classes->findText(className);
+      if (i >= 0) classes->setCurrentIndex(i);
+    }
+  };
+  report->onClassAveragesRequested = [w, averages] {
+    w->showPage(kAveragePage);
+    averages->open(averages->term());
   };
   window.operations().setHandler(QStringLiteral("分析报表统计"), [w, report] {
     w->showPage(kReportPage);

@@ -5,7 +5,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/exams/exam_operations.h"
 #include "app/exams/report_page.h"
+#include "app/exams/score_grid_operations.h"
+#include "tests/core/main_window_fixture.h"
 #include "tests/exams/exam_fixture.h"
 #include "tests/support/qt_test_app.h"
 #include "tests/support/widget_helpers.h"
@@ -51,6 +54,38 @@ TEST_F(ReportPageTest, RankingTheChosenSheetListsItsResultLines) {
   EXPECT_EQ(statuses, QStringList{QStringLiteral("    当前状态：成绩排序")});
   EXPECT_EQ(rows(sheet.table, QStringLiteral("concat(name,GradePlace,ClassPlace)")), (QStringList{"甲22", "乙11"}));
   test::saveScreenshot(page, QStringLiteral("report-ranking"));
+}
+
+// From the menu: the report page on page 12; its class-average button opens
+// page 8, whose double-clicked class opens the score grid (page 4) on it.
+class ReportMenu : public test::MainWindowTest {};
+
+TEST_F(ReportMenu, ClassAveragesLeadToTheClassesScores) {
+  test::SchoolFixture school{db};
+  school.addClass(QStringLiteral("高中1年级1班"), QStringLiteral("1"), QStringLiteral("1"));
+  school.addClass(QStringLiteral("高中1年级2班"), QStringLiteral("1"), QStringLiteral("2"));
+  school.addPupil(QStringLiteral("学籍表"), test::PupilRow(QStringLiteral("高中1年级2班"), QStringLiteral("甲"), QStringLiteral("男"),
+                                                          QStringLiteral("7"), {{QStringLiteral("MidTerm1"), QStringLiteral("88")}}));
+  registerScoreGridOperations(*window, state, prompt);
+  registerExamOperations(*window, state, prompt);
+  login(QStringLiteral("1111"));
+  window->resize(1000, 700);
+  window->show();
+  window->runOperation(QStringLiteral("分析报表统计"));
+  ASSERT_EQ(window->currentPage(), 12);
+  auto* averages = window->page(12)->findChild<QPushButton*>(QStringLiteral("班级平均成绩按钮"));
+  ASSERT_NE(averages, nullptr);
+  QTest::mouseClick(averages, Qt::LeftButton);
+  ASSERT_EQ(window->currentPage(), 8);
+  auto* list = window->page(8)->findChild<QTreeWidget*>(QStringLiteral("平均成绩列表框"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("88.00"));
+  test::doubleClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(1)).center());
+  EXPECT_EQ(window->currentPage(), 4);
+  auto* classes = window->page(4)->findChild<QComboBox*>(QStringLiteral("成绩表班级组合框"));
+  ASSERT_NE(classes, nullptr);
+  EXPECT_EQ(classes->currentText(), QStringLiteral("高中1年级2班"));
 }
 
 }  // namespace

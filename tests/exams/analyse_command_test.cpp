@@ -1,0 +1,130 @@
+// The analysis without windows (--analyse): an unranked sheet is ranked and
+// analysed, settings given on the command line are kept, and what cannot go
+// on (bad arguments, no full marks, a wrong password, too low a level) ends
+// with its own status and text.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include "app/exams/analyse_command.h"
+#include "app/exams/analysis_service.h"
+#include "app/exams/analysis_settings.h"
+#include "tests/exams/exam_fixture.h"
+
+namespace sa::exams {
+namespace {
+
+class AnalyseCommand : public test::ExamTest {
+ protected:
+  void SetUp() override {
+    ExamTest::SetUp();
+    if (HasFatalFailure()) return;
+    sheet = make(QStringLiteral("期中"));
+    int n = 0;
+    for (const QList<double>& s : {QList<double>{90, 80, 70}, QList<double>{60, 50, 0}, QList<double>{0, 0, 0}}) {
+      ++n;
+      candidate(sheet.table, QString::number(n), QStringLiteral("学生%1").arg(n), QStringLiteral("高中1年级1班"),
+                QString::number(1000 + n), s);
+    }
+    exec(QStringLiteral("update %1 set GradeID=1,ClassID=1,TypeOfClass='理本'").arg(db::quoteName(sheet.table)));
+    exec(QStringLiteral("update 班级表 set Total1='总分'"));
+    exec(QStringLiteral("insert into 总分统计法 (TotalField,ComputingMethod,Description,Class) values "
+                        "('Total1','+Subject1+Subject2+Subject3','总分=...','高中1年级1班')"));
+    exec(QStringLiteral("insert into 排序依据表 (TypeOfClass,AccordingToA,AccordingToB,GradeID) values ('理本','总分','Total1','1')"));
+    exec(QStringLiteral("insert into 最高分记录 (TypeOfClass,TestName,Subject1,Subject2,Subject3,Total1) values "
+                        "('理本','%1','100','100','100','300')").arg(sheet.table));
+    exec(QStringLiteral("insert into users (User,PassWord,Level) values ('教务员',SHA1(CONCAT(UPPER('教务员'),':',UPPER('pw'))),'1110'),"
+                        "('访客',SHA1(CONCAT(UPPER('访客'),':',UPPER('pw'))),'0')"));
+    qputenv("SCHOOLADMIN_PASSWORD", "pw");
+  }
+  void TearDown() override { qunsetenv("SCHOOLADMIN_PASSWORD"); }
+  int run(AnalyseRequest request, QString* out, QString* err) {
+    QTemporaryFile o, e;
+    EXPECT_TRUE(o.open() && e.open());
+    std::FILE* fo = std::fopen(QFile::encodeName(o.fileName()).constData(), "w");
+    std::FILE* fe = std::fopen(QFile::encodeName(e.fileName()).constData(), "w");
+    const db::ConnectionParams p = test::serverParams();
+    core::AppState state;
+    state.serverAddress = p.host;
+    state.serverPort = p.port;
+    state.mysqlUser = p.user;
+    state.mysqlPassword = p.password;
+    state.appDir = dir.path();
+    const int status = runAnalyseCommand(state, request, fo, fe);
+    std::fclose(fo);
+    std::fclose(fe);
+    *out = QString::fromUtf8(o.readAll());
+    *err = QString::fromUtf8(e.readAll());
+    return status;
+  }
+  AnalyseRequest request(const char* user = "教务员") const {
+    AnalyseRequest r;
+    r.user = QString::fromUtf8(user);
+    r.sheet = sheet.display;
+    return r;
+  }
+
+  QTemporaryDir dir;
+  exams::SheetRow sheet;
+};
+
+TEST_F(AnalyseCommand, RanksThenAnalysesAndKeepsTheSettingsGiven) {
+  QString out, err;
+  AnalyseRequest r = request();
+  r.excellent = QStringLiteral("75");
+  r.bands = QStringLiteral("1,2,3,4,5,6,7");
+  ASSERT_EQ(run(r, &out, &err), 0) << err.toStdString() << out.toStdString();
+  EXPECT_TRUE(out.startsWith(QStringLiteral("2601期中成绩排序\n"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("正在计算高中1年级1班的优秀人数，请稍候......\n")));
+  EXPECT_TRUE(out.endsWith(QStringLiteral("2601期中成绩分析完成。\n")));
+  EXPECT_TRUE(analysisIsCurrent(db, sheet));
+  // 75 % of 100: only the 90 is excellent, out of the two who sat the paper.
+  EXPECT_EQ(scalar(QStringLiteral("select concat_ws(' ',ExcellenceRate1,SNumber1,TotalNinety1,TotalEighty1) from %1 where ID=1")
+                       .arg(db::quoteName(analysisTableName(sheet.table)))),
+            QStringLiteral("50 2 1 2"));
+  const AnalysisSettings kept = readAnalysisSettings(dir.filePath(QStringLiteral("config.ini")));
+  EXPECT_EQ(kept.excellence, QStringLiteral("75"));
+  EXPECT_EQ(kept.bands[6], 7);
+  EXPECT_EQ(scalar(QStringLiteral("select Online from users where User='教务员'")), QStringLiteral("0"));
+
+  // Current: a second run leaves the table as it is and succeeds.
+  exec(QStringLiteral("update %1 set Avg1=1 where ID=1").arg(db::quoteName(analysisTableName(sheet.table))));
+  EXPECT_EQ(run(request(), &out, &err), 0);
+  EXPECT_EQ(scalar(QStringLiteral("select Avg1 from %1 where ID=1").arg(db::quoteName(analysisTableName(sheet.table)))),
+            QStringLiteral("1"));
+}
+
+TEST_F(AnalyseCommand, EndsWithItsOwnStatusWhenItCannotGoOn) {
+  const struct {
+    const char* what;
+    std::function<void(AnalyseRequest&)> change;
+    const char* password;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"bands", [](AnalyseRequest& r) { r.bands = QStringLiteral("1,2,3"); }, "pw", 2, "分数段必须是七个"},
+      {"percent", [](AnalyseRequest& r) { r.excellent = QStringLiteral("abc"); }, "pw", 2, "优秀分数必须是"},
+      {"password", [](AnalyseRequest&) {}, "wrong", 4, "用户名或密码错误，请重新登录！"},
+      {"level", [](AnalyseRequest& r) { r.user = QStringLiteral("访客"); }, "pw", 5, "抱歉！您没有当前的操作权限！"},
+      {"sheet", [](AnalyseRequest& r) { r.sheet = QStringLiteral("没有这张表"); }, "pw", 6, "找不到登分表《没有这张表》。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    qputenv("SCHOOLADMIN_PASSWORD", c.password);
+    AnalyseRequest r = request();
+    c.change(r);
+    QString out, err;
+    EXPECT_EQ(run(r, &out, &err), c.status);
+    EXPECT_TRUE((out + err).contains(QString::fromUtf8(c.says))) << (out + err).toStdString();
+  }
+  // Without full marks for a category there is nothing to analyse against.
+  qputenv("SCHOOLADMIN_PASSWORD", "pw");
+  exec(QStringLiteral("delete from 最高分记录"));
+  QString out, err;
+  EXPECT_EQ(run(request(), &out, &err), 7);
+  EXPECT_TRUE(err.contains(QStringLiteral("科目总分设置"))) << err.toStdString();
+  EXPECT_FALSE(tableExists(QStringLiteral("didododederaz"), analysisTableName(sheet.table)));
+}
+
+}  // namespace
+}  // namespace sa::exams
