@@ -1,6 +1,6 @@
 #include "app/exams/room_exports.h"
 
-#include <minizip/zip.h>
+#include "common/docx_table.h"
 
 #include <QFile>
 #include <QFont>
@@ -10,8 +10,6 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <filesystem>
-#include <system_error>
 
 namespace sa::exams {
 
@@ -52,125 +50,13 @@ std::optional<QVector<RoomSpan>> readRoomDistribution(db::Connection& db, const 
 
 // ---------------------------------------------------------------- Word document
 
-namespace {
-
-// Text for an XML element: the markup characters escaped, and the control
-// characters XML cannot carry at all left out.
-QString xmlText(const QString& s) {
-  QString out;
-  out.reserve(s.size());
-  for (const QChar c : s) {
-    const char16_t u = c.unicode();
-    if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') continue;
-    if (u == 0xFFFE || u == 0xFFFF) continue;
-    switch (u) {
-      case u'&': out += QStringLiteral("&amp;"); break;
-      case u'<': out += QStringLiteral("&lt;"); break;
-      case u'>': out += QStringLiteral("&gt;"); break;
-      case u'"': out += QStringLiteral("&quot;"); break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-const char kContentTypes[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-    "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-    "<Override PartName=\"/word/document.xml\" "
-    "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-    "</Types>";
-
-const char kRels[] =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" "
-    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-    "Target=\"word/document.xml\"/>"
-    "</Relationships>";
-
-// A run of text in the East Asian font Word shows Chinese in; `size` in half points.
-QString run(const QString& text, bool bold, int size) {
-  return QStringLiteral("<w:r><w:rPr><w:rFonts w:ascii=\"宋体\" w:hAnsi=\"宋体\" w:eastAsia=\"宋体\"/>%1"
-                        "<w:sz w:val=\"%2\"/><w:szCs w:val=\"%2\"/></w:rPr><w:t xml:space=\"preserve\">%3</w:t></w:r>")
-      .arg(bold ? QStringLiteral("<w:b/><w:bCs/>") : QString(), QString::number(size), xmlText(text));
-}
-
-QString cell(const QString& text, int width, bool bold) {
-  return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/><w:vAlign w:val=\"center\"/></w:tcPr>"
-                        "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>%2</w:p></w:tc>")
-      .arg(QString::number(width), run(text, bold, 24));
-}
-
-QByteArray documentXml(const QString& title, const QVector<RoomSpan>& spans) {
-  // Twentieths of a point; together the width of an A4 page's text.
-  static const int widths[] = {2000, 3400, 2000, 1600};
-  QString x = QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>");
-  x += QStringLiteral("<w:p><w:pPr><w:jc w:val=\"center\"/><w:spacing w:after=\"240\"/></w:pPr>%1</w:p>").arg(run(title, true, 32));
-
-  const QString border = QStringLiteral("w:val=\"single\" w:sz=\"6\" w:space=\"0\" w:color=\"000000\"");
-  x += QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:jc w:val=\"center\"/><w:tblBorders>"
-                      "<w:top %1/><w:left %1/><w:bottom %1/><w:right %1/><w:insideH %1/><w:insideV %1/>"
-                      "</w:tblBorders></w:tblPr><w:tblGrid>")
-           .arg(border);
-  for (int w : widths) x += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(w);
-  x += QStringLiteral("</w:tblGrid>");
-
-  auto row = [&](const QStringList& texts, bool header) {
-    x += header ? QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>") : QStringLiteral("<w:tr>");
-    for (int i = 0; i < texts.size(); ++i) x += cell(texts[i], widths[i], header);
-    x += QStringLiteral("</w:tr>");
-  };
-  row({QStringLiteral("试场"), QStringLiteral("考号范围"), QStringLiteral("分类"), QStringLiteral("人数")}, true);
-  for (const RoomSpan& s : spans) row({s.room, s.range, s.category, QString::number(s.count)}, false);
-
-  x += QStringLiteral("</w:tbl><w:p/><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/>"
-                      "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"851\" "
-                      "w:footer=\"992\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>");
-  return x.toUtf8();
-}
-
-bool addEntry(zipFile zf, const char* name, const QByteArray& data) {
-  zip_fileinfo info{};
-  if (zipOpenNewFileInZip(zf, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION) != ZIP_OK)
-    return false;
-  const bool written = zipWriteInFileInZip(zf, data.constData(), static_cast<unsigned>(data.size())) == ZIP_OK;
-  return zipCloseFileInZip(zf) == ZIP_OK && written;
-}
-
-std::filesystem::path fsPath(const QString& s) {
-  const QByteArray u = s.toUtf8();
-  return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(u.constData()), static_cast<size_t>(u.size())));
-}
-
-}  // namespace
-
 bool writeRoomDistributionDocx(const QString& path, const QString& title, const QVector<RoomSpan>& spans) {
-  if (path.isEmpty()) return false;
-  const QString part = path + QStringLiteral(".part");
-  zipFile zf = zipOpen(QFile::encodeName(part).constData(), APPEND_STATUS_CREATE);
-  if (!zf) return false;
-  const bool complete = addEntry(zf, "[Content_Types].xml", QByteArray(kContentTypes)) &&
-                        addEntry(zf, "_rels/.rels", QByteArray(kRels)) &&
-                        addEntry(zf, "word/document.xml", documentXml(title, spans));
-  const bool closed = zipClose(zf, nullptr) == ZIP_OK;
-  if (!complete || !closed) {
-    QFile::remove(part);
-    return false;
-  }
-  // A rename replaces the old file in one step, so readers see the old
-  // document or the new one, never half of one.
-  std::error_code ec;
-  std::filesystem::rename(fsPath(part), fsPath(path), ec);
-  if (ec) {
-    QFile::remove(part);
-    return false;
-  }
-  return true;
+  QVector<QStringList> rows;
+  for (const RoomSpan& s : spans) rows << QStringList{s.room, s.range, s.category, QString::number(s.count)};
+  // Twentieths of a point; together the width of an A4 page's text.
+  return docx::writeTableDocx(path, title,
+                              {QStringLiteral("试场"), QStringLiteral("考号范围"), QStringLiteral("分类"), QStringLiteral("人数")},
+                              rows, {2000, 3400, 2000, 1600});
 }
 
 // ---------------------------------------------------------------- printing

@@ -21,11 +21,6 @@ struct TopCandidate {
 // and class number. nullopt when the sheet cannot be read.
 std::optional<QVector<TopCandidate>> readTopThree(db::Connection& db, const QString& sheetTable);
 
-// A .docx with a centred heading and one table. The file appears whole or not
-// at all; false on any failure (an existing file is then left as it was).
-bool writeTableDocx(const QString& path, const QString& title, const QStringList& headers,
-                    const QVector<QStringList>& rows);
-
 // The whole export: the question "  你是否导出各班前三名到Word?", the ranked
 // test ("请先排序"), the read ("读取登分表失败！", "没有获取任何前三名学生数据！请再试。"),
 // the file chosen and written. The path written, or "" when nothing was.

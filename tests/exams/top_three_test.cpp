@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "app/exams/top_three_export.h"
+#include "common/docx_table.h"
 #include "tests/exams/exam_fixture.h"
 
 namespace sa::exams {
@@ -111,7 +112,7 @@ TEST_F(TopThreeTest, AFailedWriteLeavesTheOldFile) {
     f.write("old");
   }
   EXPECT_TRUE(QDir().mkpath(path + QStringLiteral(".part")));  // the temporary name is taken
-  EXPECT_FALSE(writeTableDocx(path, QStringLiteral("t"), {QStringLiteral("a")}, {}));
+  EXPECT_FALSE(docx::writeTableDocx(path, QStringLiteral("t"), {QStringLiteral("a")}, {}));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), QByteArray("old"));
