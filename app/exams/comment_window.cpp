@@ -1,5 +1,7 @@
 #include "app/exams/comment_window.h"
 
+#include "app/ui/named.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,11 +29,7 @@ constexpr int kStoredRole = Qt::UserRole + 1;  // the phrase as stored
 const QString kChosenStyle = QStringLiteral("QPushButton { background-color: rgb(200,255,200); color: black; }");
 const QString kOtherStyle = QStringLiteral("QPushButton { color: black; }");
 
-template <typename T>
-T* named(T* w, const char* name) {
-  w->setObjectName(QString::fromUtf8(name));
-  return w;
-}
+using ui::named;
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent) {
   auto* b = named(new QPushButton(text, parent), name);

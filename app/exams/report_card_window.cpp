@@ -1,5 +1,7 @@
 #include "app/exams/report_card_window.h"
 
+#include "app/ui/named.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -18,11 +20,7 @@ namespace sa::exams {
 
 namespace {
 
-template <typename T>
-T* named(T* w, const char* name) {
-  w->setObjectName(QString::fromUtf8(name));
-  return w;
-}
+using ui::named;
 
 QPushButton* button(const char* name, const QString& text, QWidget* parent) {
   auto* b = named(new QPushButton(text, parent), name);

@@ -1,5 +1,7 @@
 #include "app/exams/score_entry_window.h"
 
+#include "app/ui/named.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -20,11 +22,7 @@ namespace {
 
 QLabel* label(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
-template <typename T>
-T* named(T* w, const char* name) {
-  w->setObjectName(QString::fromUtf8(name));
-  return w;
-}
+using ui::named;
 
 }  // namespace
 
