@@ -12,8 +12,11 @@
 #include "app/exams/command_line.h"
 #include "app/exams/score_grid_operations.h"
 #include "app/exams/standard_score_operations.h"
+#include "app/students/change_operations.h"
+#include "app/students/lifecycle_operations.h"
 #include "app/students/record_operations.h"
 #include "app/students/setup_operations.h"
+#include "app/staff/wage_operations.h"
 #include "app/ui/qt_chinese.h"
 #include "app/ui/qt_prompt.h"
 #include "settings/own_area.h"
@@ -39,12 +42,15 @@ int main(int argc, char** argv) {
   QObject::connect(&controller, &sa::core::AppController::mainWindowCreated, [&](sa::core::MainWindow* window) {
     sa::students::registerSetupOperations(*window, state, prompt);
     sa::students::registerRecordOperations(*window, state, prompt);
+    sa::students::registerLifecycleOperations(*window, state, prompt);
+    sa::students::registerChangeOperations(*window, state, prompt);
     sa::exams::registerExamOperations(*window, state, prompt);
     sa::exams::registerScoreGridOperations(*window, state, prompt);
     sa::exams::registerStandardScoreOperations(*window, state, prompt);
     sa::exams::registerPreludeOperations(*window, state, prompt);
     sa::exams::registerReportCardOperations(*window, state, prompt);
     sa::exams::registerAnalysisOperations(*window, state, prompt);
+    sa::staff::registerWageOperations(*window, state, prompt);
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();

@@ -125,6 +125,7 @@ bool Connection::ready() {
 }
 
 bool Connection::run(const QByteArray& sql) {
+  statementRows_ = -1;
   if (!ready()) return false;
   if (mysql_real_query(mysql_, sql.constData(), sql.size()) != 0) {
     takeError();
@@ -177,6 +178,7 @@ bool Connection::executeScript(const QString& sql) {
 }
 
 bool Connection::executeWithBlob(const QString& sqlWithPlaceholder, const QByteArray& data) {
+  statementRows_ = -1;
   if (!ready()) return false;
   MYSQL_STMT* stmt = mysql_stmt_init(mysql_);
   if (!stmt) {
@@ -195,6 +197,7 @@ bool Connection::executeWithBlob(const QString& sqlWithPlaceholder, const QByteA
     ok = mysql_stmt_bind_param(stmt, &bind) == 0 && mysql_stmt_execute(stmt) == 0;
   }
   if (ok) {
+    statementRows_ = static_cast<long long>(mysql_stmt_affected_rows(stmt));
     sinceLastUse_.restart();
     setError({}, 0);
   } else {
@@ -281,7 +284,10 @@ bool Connection::rollback() {
   return ok;
 }
 
-unsigned long long Connection::affectedRows() const { return mysql_ ? mysql_affected_rows(mysql_) : 0; }
+unsigned long long Connection::affectedRows() const {
+  if (statementRows_ >= 0) return static_cast<unsigned long long>(statementRows_);
+  return mysql_ ? mysql_affected_rows(mysql_) : 0;
+}
 unsigned long long Connection::lastInsertId() const { return mysql_ ? mysql_insert_id(mysql_) : 0; }
 
 QString Connection::quotedList(const QStringList& values) const {

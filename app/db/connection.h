@@ -124,6 +124,9 @@ class Connection {
   bool wanted_ = false;         // open() succeeded once and close() was not called
   bool lost_ = false;           // the last statement found the connection gone
   bool inTransaction_ = false;
+  // Rows matched by the last statement when it was a prepared one (a blob
+  // write): the connection's own count does not cover those.
+  long long statementRows_ = -1;
   QElapsedTimer sinceLastUse_;
   qint64 idleCheckMs_ = 5000;
   QString lastError_;

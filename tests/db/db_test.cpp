@@ -127,9 +127,13 @@ TEST_F(DbLayer, PictureBytesRoundTripUnchanged) {
   exec(QStringLiteral("insert into t (Name) values ('相片')"));
   ASSERT_TRUE(db.executeWithBlob(QStringLiteral("update t set Photo=? where Name='相片'"), picture))
       << db.lastError().toStdString();
+  EXPECT_EQ(db.affectedRows(), 1u);
   db::Result r = db.query(QStringLiteral("select Photo from t where Name='相片'"));
   ASSERT_TRUE(r);
   EXPECT_EQ(r.bytes(QStringLiteral("Photo")), picture);
+  // A picture for nobody says so: it matched no row.
+  ASSERT_TRUE(db.executeWithBlob(QStringLiteral("update t set Photo=? where Name='无人'"), picture));
+  EXPECT_EQ(db.affectedRows(), 0u);
 }
 
 TEST_F(DbLayer, TablesAndDatabasesAreListedAndSelected) {

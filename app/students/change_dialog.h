@@ -1,0 +1,68 @@
+#pragma once
+// The change dialog ("资料变更窗口"): one page for each move of a pupil or
+// staff member. The command that opens it picks the page and hides the
+// others; this file fills the pupil pages "离校" (leaving), "调班" (class
+// change) and "恢复" (resuming). The moves themselves are the services of
+// pupil_move_service.h; the dialog only reads its controls and calls them.
+#include <QDialog>
+
+#include "app/core/app_state.h"
+#include "app/students/pupil_move_service.h"
+#include "app/ui/prompt.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace sa::students {
+
+class ChangeDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // In the order of the tab control's pages.
+  enum class Page { Leaving, ClassChange, Graduation, Retirement, Resuming };
+
+  ChangeDialog(core::AppState& state, ui::Prompt& prompt, Page page, QWidget* parent = nullptr);
+
+  // Fills the page for the pupil. `from` matters only when resuming. False,
+  // after its message, when the page cannot be offered (no class to choose).
+  bool prepare(const MovingPupil& pupil, FormerPupils from = FormerPupils::Leavers);
+
+  Page page() const { return page_; }
+  // Whether a move was committed while the dialog was open.
+  bool moved() const { return moved_; }
+
+ signals:
+  // A move was committed; the lists showing pupils are out of date.
+  void pupilMoved();
+
+ private:
+  QWidget* buildLeavingPage();
+  QWidget* buildClassChangePage();
+  QWidget* buildResumingPage();
+  static QWidget* emptyPage(const char* name);
+  void confirm();
+  void finishMove(bool ok, bool closeOnFailure);
+
+  core::AppState& state_;
+  ui::Prompt& prompt_;
+  Page page_;
+  MovingPupil pupil_;
+  FormerPupils from_ = FormerPupils::Leavers;
+  bool moved_ = false;
+
+  QTabWidget* tabs_ = nullptr;
+  QLabel* leavingQuestion_ = nullptr;
+  QDateEdit* leavingDate_ = nullptr;
+  QComboBox* leavingReason_ = nullptr;
+  QLabel* changeText_ = nullptr;
+  QComboBox* targetClass_ = nullptr;
+  QLabel* resumeText_ = nullptr;
+  QComboBox* resumeClass_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+};
+
+}  // namespace sa::students
