@@ -101,10 +101,7 @@ bool makeSchool() {
   return true;
 }
 
-void dropSchool() {
-  db::Connection admin;
-  if (admin.open(bench::serverParams({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
-}
+void dropSchool() { bench::dropDatabase(kDatabase); }
 
 // ---- The reference: one statement per value, as first written -------------------
 
@@ -257,10 +254,7 @@ QString compare(const QVector<QStringList>& a, const QVector<QStringList>& b, co
 double oursMs = -1, bothMs = -1, referenceMs = -1;
 int ourStatements = 0;
 
-long long questions() {
-  db::Result r = conn().query(QStringLiteral("show session status like 'Questions';"));
-  return r && r.atRow() ? r.value(1).toLongLong() : -1;
-}
+long long questions() { return bench::statementsSent(conn()); }
 
 void measureOurs(benchmark::State& state) {
   double total = 0;

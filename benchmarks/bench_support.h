@@ -44,6 +44,20 @@ inline bool freshDatabase(db::Connection& admin, const QString& name) {
   return true;
 }
 
+// Drops a benchmark's own database at the end of a run (or after a failed
+// set-up); nothing is said when the server cannot be reached.
+inline void dropDatabase(const QString& name) {
+  db::Connection admin;
+  if (admin.open(serverParams({}))) admin.execute(QStringLiteral("drop database if exists ") + name);
+}
+
+// Statements this session has sent so far, as the server counts them; -1
+// when it cannot tell.
+inline long long statementsSent(db::Connection& db) {
+  db::Result r = db.query(QStringLiteral("show session status like 'Questions';"));
+  return r && r.atRow() ? r.value(1).toLongLong() : -1;
+}
+
 // Prints messages to standard error (only error messages when `onlyErrors`)
 // and answers every question with No.
 inline ui::QuietPrompt printingPrompt(bool onlyErrors = false) {

@@ -193,10 +193,7 @@ bool restoreRoll() {
   return run(QStringLiteral("update 学籍表 p join start_roll s on s.ID=p.ID set %1;").arg(sets.join(QLatin1Char(','))));
 }
 
-void dropSchool() {
-  db::Connection admin;
-  if (admin.open(params({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
-}
+void dropSchool() { bench::dropDatabase(kDatabase); }
 
 // ---- The operations, both ways ---------------------------------------------------------
 

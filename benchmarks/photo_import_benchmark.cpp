@@ -99,8 +99,7 @@ bool makeSchool() {
 }
 
 void dropSchool() {
-  db::Connection admin;
-  if (admin.open(bench::serverParams({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
+  bench::dropDatabase(kDatabase);
   delete photoDir;
 }
 

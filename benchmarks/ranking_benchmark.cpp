@@ -95,10 +95,7 @@ bool makeSchool() {
          run(QStringLiteral("insert into %1 select * from %2;").arg(q(ref()), q(table())));
 }
 
-void dropSchool() {
-  db::Connection admin;
-  if (admin.open(bench::serverParams({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
-}
+void dropSchool() { bench::dropDatabase(kDatabase); }
 
 bool resetResults(const QString& t) {
   QStringList sets;
@@ -174,10 +171,7 @@ Outcome ours, reference;
 int ourStatements = 0;
 
 // Statements this session has sent so far, as the server counts them.
-long long questions() {
-  db::Result r = conn().query(QStringLiteral("show session status like 'Questions';"));
-  return r && r.atRow() ? r.value(1).toLongLong() : -1;
-}
+long long questions() { return bench::statementsSent(conn()); }
 
 void measureOurs(benchmark::State& state) {
   double total = 0;

@@ -88,10 +88,7 @@ bool makeSchool(const QString& appDir) {
   return true;
 }
 
-void dropSchool() {
-  db::Connection admin;
-  if (admin.open(bench::serverParams({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
-}
+void dropSchool() { bench::dropDatabase(kDatabase); }
 
 // The lines as the list shows them, and the list filled with them.
 QStringList fill(QTreeWidget& list, const QVector<exams::AnalysisLine>& lines) {

@@ -65,10 +65,7 @@ bool makeSchool() {
                         "from seq_1_to_5000) p"));
 }
 
-void dropSchool() {
-  db::Connection admin;
-  if (admin.open(params({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
-}
+void dropSchool() { bench::dropDatabase(kDatabase); }
 
 struct Fixture {
   core::AppState state;

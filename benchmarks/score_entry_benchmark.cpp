@@ -114,10 +114,7 @@ bool makeSchool() {
          run(QStringLiteral("insert into %1 select * from %2;").arg(q(ref()), q(table())));
 }
 
-void dropSchool() {
-  db::Connection admin;
-  if (admin.open(bench::serverParams({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
-}
+void dropSchool() { bench::dropDatabase(kDatabase); }
 
 // An entry session on the grade and subject, as far as the subject list.
 std::unique_ptr<exams::ScoreEntry> session() {

@@ -71,10 +71,7 @@ bool makeSchool() {
   return true;
 }
 
-void dropSchool() {
-  db::Connection admin;
-  if (admin.open(bench::serverParams({}))) admin.execute(QStringLiteral("drop database if exists ") + kDatabase);
-}
+void dropSchool() { bench::dropDatabase(kDatabase); }
 
 // ID|mark|mark... of every row, in ID order.
 QStringList marks(const QString& t) {
