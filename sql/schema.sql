@@ -397,6 +397,23 @@ CREATE TABLE `教员记号表` (
 
 INSERT INTO `教员记号表` (`ID`, `TeacherNO`) VALUES (1, '0');
 
+-- The wage tables' subtotal formulas shared through the server: Formula1..3
+-- for each of the five tables (ForTable '0'..'4'). One row per formula and
+-- table, so a save can be an upsert and never silently update nothing.
+CREATE TABLE `formula` (
+  `FormulaName` VARCHAR(20) NOT NULL,
+  `ForTable` VARCHAR(2) NOT NULL,
+  `FormulaRule` VARCHAR(255) NOT NULL DEFAULT '',
+  PRIMARY KEY (`FormulaName`, `ForTable`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+INSERT INTO `formula` (`FormulaName`, `ForTable`, `FormulaRule`) VALUES
+  ('Formula1', '0', ''), ('Formula2', '0', ''), ('Formula3', '0', ''),
+  ('Formula1', '1', ''), ('Formula2', '1', ''), ('Formula3', '1', ''),
+  ('Formula1', '2', ''), ('Formula2', '2', ''), ('Formula3', '2', ''),
+  ('Formula1', '3', ''), ('Formula2', '3', ''), ('Formula3', '3', ''),
+  ('Formula1', '4', ''), ('Formula2', '4', ''), ('Formula3', '4', '');
+
 
 -- ---------------------------------------------------------------------------
 -- Examinations and scores. The score sheets themselves, their analysis tables

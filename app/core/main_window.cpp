@@ -99,6 +99,7 @@ struct MainWindow::Impl {
 
   RecordNavigator navigator;
   QHash<int, std::function<void()>> reloaders;
+  QHash<int, PageOutput> outputs;
   QPointer<FloatingWindow> floating;
   BackgroundMusic* music = nullptr;
 };
@@ -338,6 +339,15 @@ void MainWindow::installBuiltInOperations() {
     toggleLogSwitch(state_, prompt_);
     menuAction(kLogSwitch)->setText(logSwitchCaption(state_.operationLogOn));
   });
+  r.setHandler(QStringLiteral("打印预览"), [this] {
+    if (const auto f = d_->outputs.value(currentPage()).preview) f();
+  });
+  r.setHandler(QStringLiteral("打印"), [this] {
+    if (const auto f = d_->outputs.value(currentPage()).print) f();
+  });
+  r.setHandler(QStringLiteral("导出到Excel"), [this] {
+    if (const auto f = d_->outputs.value(currentPage()).exportWorkbook) f();
+  });
   r.setHandler(kWageButton, [this] { runOperation(wageMenuCaption(nextWageTable(markedWageTable()))); });
   r.setHandler(QStringLiteral("到首记录"), [this] { moveRecord(-2); });
   r.setHandler(QStringLiteral("上一条记录"), [this] { moveRecord(-1); });
@@ -405,6 +415,11 @@ void MainWindow::setPageReloader(int page, std::function<void()> reload) {
     d_->reloaders.insert(page, std::move(reload));
   else
     d_->reloaders.remove(page);
+}
+
+void MainWindow::setPageOutput(int page, PageOutput output) {
+  d_->outputs.insert(page, std::move(output));
+  if (page == currentPage()) showPage(page);
 }
 
 void MainWindow::reloadCurrentPage(std::initializer_list<int> pages) {
@@ -567,6 +582,9 @@ void MainWindow::showPage(int index) {
   if (index < 0 || index >= kPageCount) return;
   d_->pages->setCurrentIndex(index);
   d_->toolActions.value(QStringLiteral("返回主界面"))->setEnabled(index != 0);
+  const PageOutput output = d_->outputs.value(index);
+  setPrintEnabled(bool(output.preview) || bool(output.print));
+  setExportEnabled(bool(output.exportWorkbook));
   layoutMainScreenIfShown();
 }
 

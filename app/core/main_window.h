@@ -102,6 +102,15 @@ class MainWindow : public QMainWindow {
   // themselves; after such a change the window reloads the page shown, if it
   // is one of `pages` (any page when empty). An empty function unregisters.
   void setPageReloader(int page, std::function<void()> reload);
+  // What "打印预览", "打印" and "导出到Excel" do while a page is shown. The
+  // items work only on the page that registered them; showing a page enables
+  // them by what it registered.
+  struct PageOutput {
+    std::function<void()> preview;
+    std::function<void()> print;
+    std::function<void()> exportWorkbook;
+  };
+  void setPageOutput(int page, PageOutput output);
   void reloadCurrentPage(std::initializer_list<int> pages = {});
   // The heading above the working pages; cleared on the return to the main
   // screen.

@@ -57,6 +57,15 @@ void registerWageOperations(core::MainWindow& window, core::AppState& state, ui:
       (page->*work)();
     };
   };
+  // The main window's print and export items work on the open table.
+  auto output = [page, &state, &prompt](std::function<void(WagePage*)> work) -> std::function<void()> {
+    return [page, &state, &prompt, work] {
+      if (!page->table().isOpen() || !core::checkLevel(state.user, kWageLevel, prompt)) return;
+      work(page);
+    };
+  };
+  window.setPageOutput(kWagePage, {output(&WagePage::printPreview), output(&WagePage::print),
+                                   output([](WagePage* p) { p->exportWorkbook(); })});
   window.operations().setHandler(QStringLiteral("添加一行"), onPage(&WagePage::addRow));
   window.operations().setHandler(QStringLiteral("添加一列"), onPage(&WagePage::addColumn));
   window.operations().setHandler(QStringLiteral("删除一行"), onPage(&WagePage::deleteRow));

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 // The staff library's CMake target does not link Qt Print Support itself; the
 // programs that use this page do.
+#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 
@@ -372,12 +373,27 @@ bool WagePage::exportWorkbook() {
   return true;
 }
 
+namespace {
+void setUpWagePrinter(QPrinter& printer, const QString& title) {
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setDocName(title);
+}
+}  // namespace
+
+void WagePage::print() {
+  if (!table_.isOpen()) return;
+  QPrinter printer(QPrinter::HighResolution);
+  setUpWagePrinter(printer, title_->text());
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  printWageGrid(&printer, title_->text(), table_.grid());
+}
+
 void WagePage::printPreview() {
   if (!table_.isOpen()) return;
   QPrinter printer(QPrinter::HighResolution);
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(title_->text());
+  setUpWagePrinter(printer, title_->text());
   QPrintPreviewDialog preview(&printer, this);
   preview.setWindowTitle(title_->text());
   const WageGrid grid = table_.grid();

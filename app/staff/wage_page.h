@@ -49,6 +49,8 @@ class WagePage : public QWidget {
   // Asks for a file and writes the table as a workbook.
   bool exportWorkbook();
   void printPreview();
+  // Straight to a printer the user picks.
+  void print();
 
   WageTableService& table() { return table_; }
   WageFormulaService& formulas() { return formulas_; }

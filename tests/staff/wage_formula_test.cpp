@@ -21,24 +21,8 @@
 namespace sa::staff {
 namespace {
 
-// The shared formulas: one row per formula and table, keyed by both, as a
-// server set up for the wage tables holds them.
-void installFormulaTable(db::Connection& db) {
-  ASSERT_TRUE(db.execute(
-      "CREATE TABLE IF NOT EXISTS `formula` (`FormulaName` varchar(20) NOT NULL, `ForTable` varchar(2) NOT NULL,"
-      " `FormulaRule` varchar(255) NOT NULL DEFAULT '', PRIMARY KEY (`FormulaName`,`ForTable`)) DEFAULT CHARSET=gbk;"))
-      << db.lastError().toStdString();
-  for (int table = 0; table < 5; ++table)
-    for (int i = 1; i <= 3; ++i)
-      ASSERT_TRUE(db.execute(QStringLiteral("INSERT IGNORE INTO formula VALUES ('Formula%1','%2','');").arg(i).arg(table)));
-}
-
 class WageFormulaTest : public test::DatabaseTest {
  protected:
-  void SetUp() override {
-    test::DatabaseTest::SetUp();
-    installFormulaTable(db);
-  }
   QString usersDat() const { return dir.filePath("Users.dat"); }
   QString serverRule(int i, int table) {
     return scalar(QStringLiteral("select FormulaRule from formula where FormulaName='Formula%1' and ForTable='%2';")
@@ -69,6 +53,11 @@ TEST_F(WageFormulaTest, TheLocalFormulaWinsAndAnEmptyOneComesFromTheServer) {
     // Another table's formula is another row.
     EXPECT_EQ(formulas.formula(2, 2), "");
   }
+}
+
+TEST_F(WageFormulaTest, TheSchemaHoldsAnEmptyRuleForEveryFormulaOfEveryTable) {
+  EXPECT_EQ(scalar("select count(*) from formula where FormulaRule='';"), "15");
+  EXPECT_EQ(scalar("select count(distinct FormulaName, ForTable) from formula;"), "15");
 }
 
 TEST_F(WageFormulaTest, SavingStoresEveryFormulaLocallyAndOnTheServer) {

@@ -44,9 +44,6 @@ class WagePageTest : public test::MainWindowTest {
   void SetUp() override {
     test::MainWindowTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(db.execute(
-        "CREATE TABLE IF NOT EXISTS `formula` (`FormulaName` varchar(20) NOT NULL, `ForTable` varchar(2) NOT NULL,"
-        " `FormulaRule` varchar(255) NOT NULL DEFAULT '', PRIMARY KEY (`FormulaName`,`ForTable`)) DEFAULT CHARSET=gbk;"));
     ASSERT_TRUE(QDir(dir.path()).mkpath("Data"));
     for (int n = 1; n <= 5; ++n) ASSERT_TRUE(writeWageFile(wageFilePath(dir.path(), n), smallTable()));
     page = std::make_unique<WagePage>(state, prompt);
@@ -116,7 +113,7 @@ TEST_F(WagePageTest, OpeningShowsTheTableTitleMonthAndStatus) {
 TEST_F(WagePageTest, TypedAmountsFillTotalsFormulasAndTheGrandTotal) {
   // Table one's formula is local, table two's comes from the server.
   setLocalFormula(0, 1, "|8|=|5|+|6|+|7|");
-  exec("INSERT INTO formula VALUES ('Formula1','1','|8|=|5|+|6|+|7|'),('Formula2','1','|9|=|8|*0.1');");
+  exec("REPLACE INTO formula VALUES ('Formula1','1','|8|=|5|+|6|+|7|'),('Formula2','1','|9|=|8|*0.1');");
   for (int n : {1, 2}) {
     SCOPED_TRACE(n);
     ASSERT_TRUE(page->openTable(n));
@@ -322,6 +319,30 @@ TEST_F(WageMenuTest, TheMenuItemsOpenTablesAtTheRequiredLevel) {
   window->resize(1100, 640);
   window->show();
   test::saveScreenshot(*window, "wage_main_window");
+}
+
+TEST_F(WageMenuTest, TheMainWindowExportsTheOpenTableOnlyOnTheWagePage) {
+  login(QStringLiteral("1110"));
+  QAction* exportButton = window->toolButton(QStringLiteral("导出到Excel"));
+  EXPECT_FALSE(exportButton->isEnabled());
+  window->runOperation(QStringLiteral("打开工资表一"));
+  ASSERT_EQ(window->currentPage(), kWagePage);
+  EXPECT_TRUE(exportButton->isEnabled());
+  EXPECT_TRUE(window->toolButton(QStringLiteral("打印当前内容"))->isEnabled());
+
+  const QString target = dir.filePath("wages.xlsx");
+  prompt.choose(target);
+  window->runOperation(QStringLiteral("导出到Excel"));
+  EXPECT_TRUE(QFile::exists(target));
+  EXPECT_TRUE(prompt.scriptUsedUp());
+
+  // Back on the main screen the items are off and do nothing.
+  window->runOperation(QStringLiteral("返回主界面"));
+  EXPECT_FALSE(exportButton->isEnabled());
+  prompt.clear();
+  prompt.choose(dir.filePath("again.xlsx"));
+  window->runOperation(QStringLiteral("导出到Excel"));
+  EXPECT_FALSE(QFile::exists(dir.filePath("again.xlsx")));
 }
 
 }  // namespace
