@@ -33,6 +33,8 @@ QString quoteName(const QString& name) {
   return QLatin1Char('`') + out + QLatin1Char('`');
 }
 
+QString lenient(const QString& sql) { return QStringLiteral("SET STATEMENT sql_mode='NO_ENGINE_SUBSTITUTION' FOR ") + sql; }
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }

@@ -44,6 +44,10 @@ inline constexpr const char* kSessionSqlMode = "STRICT_TRANS_TABLES,ERROR_FOR_DI
 // backquotes around it, inner backquotes doubled.
 QString quoteName(const QString& name);
 
+// A statement that relies on lenient text-to-number conversion ('' + 1 is 1),
+// run without the session's strict mode.
+QString lenient(const QString& sql);
+
 class Connection {
  public:
   Connection();

@@ -426,7 +426,7 @@ bool stageRollKeys(db::Connection& db) {
              "ClassID,GradeID,TypeOfClass FROM 学籍表;"));
 }
 
-QString lenient(const QString& sql) { return QStringLiteral("SET STATEMENT sql_mode='NO_ENGINE_SUBSTITUTION' FOR ") + sql; }
+using db::lenient;
 
 bool byIdCard(db::Connection& db, const QString& t) {
   return db.execute(lenient(QStringLiteral(

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/students/class_naming.h"
+#include "app/students/graduation_page.h"
 #include "app/students/roster_service.h"
 
 namespace sa::students {
@@ -29,7 +30,7 @@ struct PageInfo {
 const PageInfo kPages[] = {
     {"离校页", "离校", "学生因转学、退学等原因离开本校"},
     {"调班页", "调班", "调整学生班级"},
-    {"毕业升级页", "毕业升级", "资料变更窗口"},
+    {"毕业升级页", "毕业升级", "学生升级毕业"},
     {"退休页", "退休", "资料变更窗口"},
     {"恢复页", "恢复", "离校学生复学"},
 };
@@ -71,8 +72,10 @@ ChangeDialog::ChangeDialog(core::AppState& state, ui::Prompt& prompt, Page page,
 
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("选择夹1"));
-  QWidget* pages[] = {buildLeavingPage(), buildClassChangePage(), emptyPage(kPages[2].objectName),
-                      emptyPage(kPages[3].objectName), buildResumingPage()};
+  retirementPage_ = emptyPage(kPages[3].objectName);
+  graduation_ = new GraduationPage;
+  QWidget* pages[] = {buildLeavingPage(), buildClassChangePage(), graduation_, retirementPage_,
+                      buildResumingPage()};
   for (int i = 0; i < 5; ++i) tabs_->addTab(pages[i], QString::fromUtf8(kPages[i].tabText));
   // The command chose the page; the others belong to other commands.
   tabs_->setCurrentIndex(static_cast<int>(page));
@@ -86,7 +89,7 @@ ChangeDialog::ChangeDialog(core::AppState& state, ui::Prompt& prompt, Page page,
   connect(ok_, &QPushButton::clicked, this, &ChangeDialog::confirm);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   // The pages still empty have nothing to confirm.
-  ok_->setEnabled(page == Page::Leaving || page == Page::ClassChange || page == Page::Resuming);
+  ok_->setEnabled(page != Page::Retirement);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -96,6 +99,11 @@ ChangeDialog::ChangeDialog(core::AppState& state, ui::Prompt& prompt, Page page,
   layout->addWidget(tabs_);
   layout->addLayout(buttons);
   resize(460, 300);
+}
+
+void ChangeDialog::setRetirementConfirm(std::function<void()> confirm) {
+  retirementConfirm_ = std::move(confirm);
+  if (page_ == Page::Retirement) ok_->setEnabled(bool(retirementConfirm_));
 }
 
 QWidget* ChangeDialog::emptyPage(const char* name) {
@@ -196,6 +204,12 @@ bool ChangeDialog::prepare(const MovingPupil& pupil, FormerPupils from) {
       return true;
     }
     case Page::Graduation:
+      if (!graduation_->load(state_.db)) {
+        prompt_.message(QStringLiteral("目前没有通用班级数据！"));
+        return false;
+      }
+      resize(560, 520);
+      return true;
     case Page::Retirement: return true;
   }
   return true;
@@ -222,8 +236,22 @@ void ChangeDialog::confirm() {
       finishMove(ok, true);
       break;
     }
-    case Page::Graduation:
-    case Page::Retirement: break;
+    case Page::Retirement:
+      if (retirementConfirm_) retirementConfirm_();
+      break;
+    case Page::Graduation: {
+      const GraduationOutcome outcome =
+          graduateStandardClasses(state_, prompt_, graduation_->choices(), [this] {
+            ok_->setEnabled(false);
+            cancel_->setEnabled(false);
+          });
+      ok_->setEnabled(true);
+      cancel_->setEnabled(true);
+      // A failed run moved nothing; either way the dialog has done its work.
+      if (outcome == GraduationOutcome::Done) finishMove(true, true);
+      if (outcome == GraduationOutcome::Failed) finishMove(false, true);
+      break;
+    }
   }
 }
 

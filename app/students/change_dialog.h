@@ -2,9 +2,12 @@
 // The change dialog ("资料变更窗口"): one page for each move of a pupil or
 // staff member. The command that opens it picks the page and hides the
 // others; this file fills the pupil pages "离校" (leaving), "调班" (class
-// change) and "恢复" (resuming). The moves themselves are the services of
-// pupil_move_service.h; the dialog only reads its controls and calls them.
+// change) and "恢复" (resuming), and shows the graduation page of
+// graduation_page.h. The moves themselves are the services of
+// pupil_move_service.h and graduation_service.h; the dialog only reads its
+// controls and calls them.
 #include <QDialog>
+#include <functional>
 
 #include "app/core/app_state.h"
 #include "app/students/pupil_move_service.h"
@@ -17,6 +20,8 @@ class QPushButton;
 class QTabWidget;
 
 namespace sa::students {
+
+class GraduationPage;
 
 class ChangeDialog : public QDialog {
   Q_OBJECT
@@ -31,6 +36,13 @@ class ChangeDialog : public QDialog {
   bool prepare(const MovingPupil& pupil, FormerPupils from = FormerPupils::Leavers);
 
   Page page() const { return page_; }
+
+  // The page "退休" belongs to the staff library, which this one does not
+  // know: the opener places its controls on retirementPage() and says what
+  // "确 定" does there (the callback closes the dialog itself). "确 定" is
+  // enabled on that page once a callback is set.
+  QWidget* retirementPage() const { return retirementPage_; }
+  void setRetirementConfirm(std::function<void()> confirm);
   // Whether a move was committed while the dialog was open.
   bool moved() const { return moved_; }
 
@@ -63,6 +75,9 @@ class ChangeDialog : public QDialog {
   QComboBox* resumeClass_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  QWidget* retirementPage_ = nullptr;
+  GraduationPage* graduation_ = nullptr;
+  std::function<void()> retirementConfirm_;
 };
 
 }  // namespace sa::students

@@ -4,6 +4,7 @@
 
 #include "app/core/main_window.h"
 #include "app/students/change_dialog.h"
+#include "app/students/custom_graduation_window.h"
 #include "app/students/record_operations.h"
 
 namespace sa::students {
@@ -61,6 +62,31 @@ void registerChangeOperations(core::MainWindow& window, core::AppState& state, u
     if (!pages) return;
     if (const auto chosen = pupilInSchool(*pages, prompt, true))
       openDialog(w, state, prompt, ChangeDialog::Page::ClassChange, movingPupil(*chosen));
+  });
+
+  // After a graduation every pupil page may show moved pupils or old names.
+  auto reloadAfterGraduation = [w] { w->reloadCurrentPage(); };
+  r.setHandler(QStringLiteral("通用班级毕业升级"), [w, &state, &prompt, reloadAfterGraduation] {
+    if (!confirmGraduationAgain(state, prompt, GraduationKind::Standard)) return;
+    auto* dialog = new ChangeDialog(state, prompt, ChangeDialog::Page::Graduation, w);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->prepare({})) {
+      delete dialog;
+      return;
+    }
+    QObject::connect(dialog, &QDialog::finished, w, reloadAfterGraduation);
+    dialog->open();
+  });
+  r.setHandler(QStringLiteral("自设班级毕业升级"), [w, &state, &prompt, reloadAfterGraduation] {
+    if (!confirmGraduationAgain(state, prompt, GraduationKind::Custom)) return;
+    auto* custom = new CustomGraduationWindow(state, prompt, w);
+    custom->setAttribute(Qt::WA_DeleteOnClose);
+    if (!custom->load()) {
+      delete custom;
+      return;
+    }
+    QObject::connect(custom, &QDialog::finished, w, reloadAfterGraduation);
+    custom->open();
   });
 
   r.setHandler(QStringLiteral("离校学生复学"), [w, &state, &prompt] {
