@@ -12,6 +12,7 @@
 #include "app/exams/command_line.h"
 #include "app/exams/score_grid_operations.h"
 #include "app/exams/standard_score_operations.h"
+#include "app/maintenance/maintenance_operations.h"
 #include "app/students/change_operations.h"
 #include "app/students/lifecycle_operations.h"
 #include "app/students/record_operations.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     sa::exams::registerReportCardOperations(*window, state, prompt);
     sa::exams::registerAnalysisOperations(*window, state, prompt);
     sa::staff::registerWageOperations(*window, state, prompt);
+    sa::maintenance::registerMaintenanceOperations(*window, state, prompt);
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();

@@ -1,0 +1,22 @@
+#include "app/maintenance/maintenance_operations.h"
+
+#include "app/core/main_window.h"
+#include "app/maintenance/day_backup_service.h"
+#include "app/maintenance/maintenance_window.h"
+
+namespace sa::maintenance {
+
+void registerMaintenanceOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt) {
+  installDayBackup();
+  core::MainWindow* w = &window;
+  // The dispatcher has tested the level already.
+  window.operations().setHandler(QStringLiteral("系统数据维护"), [w, &state, &prompt] {
+    MaintenanceWindow dialog(state, prompt, w);
+    if (!dialog.loadRestorePoints()) return;
+    dialog.exec();
+    // A restore may have changed what the page shows.
+    w->reloadCurrentPage();
+  });
+}
+
+}  // namespace sa::maintenance

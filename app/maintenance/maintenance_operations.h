@@ -1,0 +1,16 @@
+#pragma once
+// The data maintenance commands of the main window's system menu.
+#include "app/core/app_state.h"
+#include "app/ui/prompt.h"
+
+namespace sa::core {
+class MainWindow;
+}
+
+namespace sa::maintenance {
+
+// Registers "系统数据维护" and installs the day backup that other windows
+// (graduation) ask for.
+void registerMaintenanceOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt);
+
+}  // namespace sa::maintenance
