@@ -17,6 +17,7 @@
 #include "app/students/lifecycle_operations.h"
 #include "app/students/record_operations.h"
 #include "app/students/setup_operations.h"
+#include "app/staff/staff_operations.h"
 #include "app/staff/wage_operations.h"
 #include "app/ui/qt_chinese.h"
 #include "app/ui/qt_prompt.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     sa::exams::registerAnalysisOperations(*window, state, prompt);
     sa::staff::registerWageOperations(*window, state, prompt);
     sa::maintenance::registerMaintenanceOperations(*window, state, prompt);
+    sa::staff::registerStaffOperations(*window, state, prompt);
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();
