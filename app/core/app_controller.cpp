@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/core/account_operations.h"
 #include "app/core/config_ini.h"
 #include "app/core/interface_style.h"
 #include "app/core/login_service.h"
@@ -44,6 +45,7 @@ bool AppController::start(const settings::Settings& settings) {
   connect(instance_.get(), &SingleInstance::activationRequested, this, &AppController::raiseMainWindow);
 
   main_ = std::make_unique<MainWindow>(state_, prompt_);
+  registerAccountOperations(*main_, state_, prompt_, [this](int mode) { openLoginMode(mode); });
   emit mainWindowCreated(main_.get());
   connect(main_.get(), &MainWindow::reloginRequested, this, &AppController::relogin);
   connect(main_.get(), &MainWindow::exitRequested, this, &AppController::askAndExit);
@@ -92,13 +94,23 @@ bool AppController::start(const settings::Settings& settings) {
   return true;
 }
 
+void AppController::ensureLoginWindow() {
+  if (login_) return;
+  login_ = new LoginWindow(state_, prompt_, main_.get());
+  connect(login_, &LoginWindow::loggedIn, this, &AppController::onLoggedIn);
+  connect(login_, &LoginWindow::endProgram, this, &AppController::exitNow);
+}
+
+void AppController::openLoginMode(int mode) {
+  ensureLoginWindow();
+  state_.loginMode = mode;
+  login_->openPage(true);
+  login_->exec();
+}
+
 void AppController::openLogin(bool forRelogin) {
   state_.loginMode = 0;
-  if (!login_) {
-    login_ = new LoginWindow(state_, prompt_, main_.get());
-    connect(login_, &LoginWindow::loggedIn, this, &AppController::onLoggedIn);
-    connect(login_, &LoginWindow::endProgram, this, &AppController::exitNow);
-  }
+  ensureLoginWindow();
   if (splash_) splash_->deleteLater();
   login_->openPage(forRelogin);
   if (forRelogin) {

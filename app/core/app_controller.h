@@ -35,6 +35,8 @@ class AppController : public QObject {
   QString expectedTitle() const;
   // Opens the login window on its login page.
   void openLogin(bool forRelogin);
+  // Opens the login window modally on the page of an account mode (1, 3..7).
+  void openLoginMode(int mode);
 
  signals:
   // The main window exists: subsystems register their operations and pages.
@@ -43,6 +45,7 @@ class AppController : public QObject {
   void finished();
 
  private:
+  void ensureLoginWindow();
   void onLoggedIn();
   void relogin();
   void askAndExit();

@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/core/account_operations.h"
+
 namespace sa::core {
 
 LoginWindow::LoginWindow(AppState& state, ui::Prompt& prompt, QWidget* parent)
@@ -22,6 +24,7 @@ LoginWindow::LoginWindow(AppState& state, ui::Prompt& prompt, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pages_);
   addPage(0, buildLoginPage());
+  installAccountPages(*this, state_, prompt_);
 }
 
 QString LoginWindow::titleForMode(int mode) const {
@@ -38,9 +41,42 @@ QString LoginWindow::titleForMode(int mode) const {
   return {};
 }
 
-void LoginWindow::addPage(int mode, QWidget* page) {
+void LoginWindow::addPage(int mode, QWidget* page, std::function<void()> shown) {
   if (pages_->indexOf(page) < 0) pages_->addWidget(page);
   pageOfMode_.insert(mode, page);
+  if (shown) shownOfMode_.insert(mode, std::move(shown));
+}
+
+void LoginWindow::showMode(int mode) {
+  state_.loginMode = mode;
+  setWindowTitle(titleForMode(mode));
+  if (QWidget* page = pageOfMode_.value(mode)) {
+    // The window takes the size of the page it shows, not of its largest page.
+    for (int i = 0; i < pages_->count(); ++i)
+      pages_->widget(i)->setSizePolicy(pages_->widget(i) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                       pages_->widget(i) == page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    pages_->setCurrentWidget(page);
+    if (mode == 0) {
+      setFixedWidth(480);
+    } else {
+      setMinimumWidth(480);
+      setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+  }
+  if (const auto shown = shownOfMode_.value(mode)) shown();
+  adjustSize();
+}
+
+void LoginWindow::offerLoginName(const QString& name) {
+  if (nameBox_->findText(name) < 0) nameBox_->addItem(name);
+  nameBox_->setCurrentIndex(nameBox_->findText(name));
+  passwordBox_->clear();
+}
+
+void LoginWindow::endProgramFromPage() {
+  state_.db.close();
+  QDialog::done(QDialog::Rejected);
+  emit endProgram();
 }
 
 QWidget* LoginWindow::buildLoginPage() {
@@ -96,6 +132,7 @@ QWidget* LoginWindow::buildLoginPage() {
   connect(loginButton, &QPushButton::clicked, this, &LoginWindow::tryLogin);
   connect(passwordBox_, &QLineEdit::returnPressed, this, &LoginWindow::tryLogin);
   connect(leaveButton, &QPushButton::clicked, this, &LoginWindow::leave);
+  connect(registerButton, &QPushButton::clicked, this, [this] { showMode(-1); });
   setFixedWidth(480);
   return page;
 }
@@ -108,9 +145,9 @@ void LoginWindow::openPage(bool forRelogin) {
   if (nameBox_->count() > 0) nameBox_->setCurrentIndex(0);
   passwordBox_->clear();
 
+  emit opened();
   const int mode = state_.loginMode;
-  setWindowTitle(titleForMode(mode));
-  if (QWidget* page = pageOfMode_.value(mode)) pages_->setCurrentWidget(page);
+  showMode(mode);
   if (mode == 0) {
     QPixmap banner(state_.localPath(QStringLiteral("Banner.dat")));
     banner_->setPixmap(banner);
@@ -154,6 +191,13 @@ void LoginWindow::reject() {
 void LoginWindow::closeEvent(QCloseEvent* event) {
   // Only the login page asks; accept() and done() hide without coming here.
   const bool quiet = pages_->currentWidget() != pageOfMode_.value(0);
+  if (quiet && state_.loginMode == -1 && !forRelogin_) {
+    // Registration reached at start-up: closing it must not leave the program
+    // running without any window; it ends, as the page's exit button does.
+    event->accept();
+    endProgramFromPage();
+    return;
+  }
   if (!quiet) {
     if (!prompt_.askYesNo(QStringLiteral("您真的要退出系统吗？"), QStringLiteral("询问"))) {
       event->ignore();

@@ -3,6 +3,7 @@
 // other modes, the account administration pages. The mode in the shared state
 // selects the page and the title.
 #include <QDialog>
+#include <functional>
 
 #include "app/core/app_state.h"
 #include "app/core/login_service.h"
@@ -25,8 +26,16 @@ class LoginWindow : public QDialog {
   // Opens on the page of state.loginMode. `forRelogin` marks an opening by
   // "重新登录": leaving the page then only closes the window.
   void openPage(bool forRelogin);
-  // Later pages register themselves for their modes.
-  void addPage(int mode, QWidget* page);
+  // Later pages register themselves for their modes; `shown` runs whenever
+  // the page is shown for its mode (to fill its lists, relabel itself).
+  void addPage(int mode, QWidget* page, std::function<void()> shown = {});
+  // Switches to the page of another mode inside the open window (the login
+  // page's registration button, the registration page's return).
+  void showMode(int mode);
+  // A newly registered name: offered and selected in the login box.
+  void offerLoginName(const QString& name);
+  // Ends the program from a page (registration's exit, too many attempts).
+  void endProgramFromPage();
 
   LoginService& service() { return service_; }
 
@@ -36,6 +45,8 @@ class LoginWindow : public QDialog {
   // The user left at start-up, answered Yes to the closing question, or failed
   // too often: the program must end.
   void endProgram();
+  // The window opened (in any mode): counters of attempts start again.
+  void opened();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -52,6 +63,7 @@ class LoginWindow : public QDialog {
   bool forRelogin_ = false;
   QStackedWidget* pages_;
   QHash<int, QWidget*> pageOfMode_;
+  QHash<int, std::function<void()>> shownOfMode_;
   QComboBox* nameBox_ = nullptr;
   QLineEdit* passwordBox_ = nullptr;
   QLabel* banner_ = nullptr;
