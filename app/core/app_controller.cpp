@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 
 #include "app/core/account_operations.h"
@@ -49,6 +50,7 @@ bool AppController::start(const settings::Settings& settings) {
   emit mainWindowCreated(main_.get());
   connect(main_.get(), &MainWindow::reloginRequested, this, &AppController::relogin);
   connect(main_.get(), &MainWindow::exitRequested, this, &AppController::askAndExit);
+  connect(main_.get(), &MainWindow::restartRequested, this, &AppController::restart);
   connect(main_.get(), &MainWindow::exitConfirmed, this, [this] {
     logout(state_);
     exitNow();
@@ -150,6 +152,14 @@ void AppController::exitNow() {
   if (login_) login_->hide();
   if (main_) main_->hide();
   emit finished();
+}
+
+void AppController::restart() {
+  if (ending_) return;
+  logout(state_);
+  instance_.reset();
+  QProcess::startDetached(state_.localPath(state_.exeName), {});
+  exitNow();
 }
 
 void AppController::raiseMainWindow() {

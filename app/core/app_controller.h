@@ -50,6 +50,9 @@ class AppController : public QObject {
   void relogin();
   void askAndExit();
   void exitNow();
+  // Starts a new copy of the program and ends this one, after letting go of
+  // the single-instance lock so the new copy is not sent back to this one.
+  void restart();
   void raiseMainWindow();
 
   AppState& state_;

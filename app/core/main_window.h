@@ -134,6 +134,8 @@ class MainWindow : public QMainWindow {
   // "退出系统" of the floating window, already confirmed by the user: log out
   // and end without asking again.
   void exitConfirmed();
+  // The data were reset (system initialisation): the program starts anew.
+  void restartRequested();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "app/core/main_window.h"
 #include "app/maintenance/day_backup_service.h"
+#include "app/maintenance/initialisation_service.h"
 #include "app/maintenance/maintenance_window.h"
 
 namespace sa::maintenance {
@@ -16,6 +17,9 @@ void registerMaintenanceOperations(core::MainWindow& window, core::AppState& sta
     dialog.exec();
     // A restore may have changed what the page shows.
     w->reloadCurrentPage();
+  });
+  window.operations().setHandler(QStringLiteral("系统数据初始化"), [w, &state, &prompt] {
+    if (initialiseSystem(state, prompt)) emit w->restartRequested();
   });
 }
 
