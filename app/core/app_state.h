@@ -51,6 +51,8 @@ class AppState {
   bool operationLogOn = false;
   // Set while a long score analysis runs: closing the main window is refused.
   bool analysisRunning = false;
+  // The past year shown ("2025学年资料"); empty while the current data are.
+  QString historyItem;
 
   QString configIniPath() const { return appDir + QStringLiteral("/config.ini"); }
   QString usersDatPath() const { return appDir + QStringLiteral("/Users.dat"); }

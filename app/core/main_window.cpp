@@ -22,6 +22,7 @@
 #include "app/core/about_window.h"
 #include "app/core/floating_window.h"
 #include "app/core/help.h"
+#include "app/core/history_mode.h"
 #include "app/core/main_screen_layout.h"
 #include "app/core/menu_rules.h"
 #include "app/core/menu_tree.h"
@@ -100,6 +101,8 @@ struct MainWindow::Impl {
   RecordNavigator navigator;
   QHash<int, std::function<void()>> reloaders;
   QHash<int, PageOutput> outputs;
+  // Items history mode hid, to show again on the return.
+  QList<QAction*> historyHidden;
   QPointer<FloatingWindow> floating;
   BackgroundMusic* music = nullptr;
 };
@@ -469,6 +472,25 @@ void MainWindow::setSchoolName(const QString& name) {
   d_->schoolHeading->adjustSize();
   setWindowTitle(d_->schoolLabel->text() + QStringLiteral("校务管理系统"));
   layoutMainScreenIfShown();
+}
+
+void MainWindow::setHistoryMode(const QString& item) {
+  const QString title = d_->schoolLabel->text() + QStringLiteral("校务管理系统");
+  setWindowTitle(item.isEmpty() ? title : title + QStringLiteral("-----") + item);
+  if (QAction* a = menuAction(QStringLiteral("历史资料")))
+    a->setText(item.isEmpty() ? QStringLiteral("历史资料") : QStringLiteral("返回当前"));
+  for (QAction* a : std::as_const(d_->historyHidden)) a->setVisible(true);
+  d_->historyHidden.clear();
+  if (item.isEmpty()) return;
+  const auto hide = [this](QAction* a) {
+    if (a && a->isVisible()) {
+      a->setVisible(false);
+      d_->historyHidden << a;
+    }
+  };
+  for (const QString& op : historyHiddenOperations()) hide(menuAction(op));
+  for (const ToolButtonEntry& e : toolbarLayout())
+    if (historyHiddenOperations().contains(e.operation)) hide(d_->toolActions.value(e.caption));
 }
 
 QString MainWindow::schoolLabelText() const { return d_->schoolLabel->text(); }

@@ -93,6 +93,11 @@ class MainWindow : public QMainWindow {
   int markedWageTable() const;
   void markWageTable(int table);
 
+  // Shows a past year (item "2025学年资料") or, with an empty item, the
+  // current data again: the title, the menu item "历史资料" / "返回当前",
+  // and the commands that write data hidden while a year is shown.
+  void setHistoryMode(const QString& item);
+
   // --- Pages --------------------------------------------------------------
   QWidget* page(int index) const;
   int currentPage() const;

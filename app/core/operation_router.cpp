@@ -1,5 +1,6 @@
 #include "app/core/operation_router.h"
 
+#include "app/core/history_mode.h"
 #include "app/core/levels.h"
 
 namespace sa::core {
@@ -13,6 +14,10 @@ void OperationRouter::setHandler(const QString& operation, Handler handler) {
 
 bool OperationRouter::run(const QString& operation) {
   if (!checkOperationLevel(state_.user, operation, prompt_)) return false;
+  if (!state_.historyItem.isEmpty() && historyHiddenOperations().contains(operation)) {
+    prompt_.message(historyRefusalText());
+    return false;
+  }
   if (beforeRun_) beforeRun_(operation);
   // A copy, so a handler may replace itself while it runs.
   const Handler handler = handlers_.value(operation);
