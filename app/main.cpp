@@ -5,6 +5,7 @@
 #include "app/core/app_controller.h"
 #include "app/core/app_state.h"
 #include "app/core/main_window.h"
+#include "app/division/division_operations.h"
 #include "app/exams/analysis_operations.h"
 #include "app/exams/exam_operations.h"
 #include "app/exams/prelude_operations.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     sa::staff::registerWageOperations(*window, state, prompt);
     sa::maintenance::registerMaintenanceOperations(*window, state, prompt);
     sa::staff::registerStaffOperations(*window, state, prompt);
+    sa::division::registerDivisionOperations(*window, state, prompt);
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();

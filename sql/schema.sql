@@ -770,3 +770,19 @@ CREATE TABLE `backup` (
   UNIQUE KEY `wdb` (`wdb`),
   KEY `time` (`time`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+-- The register of saved class divisions: one row per saved division table.
+CREATE TABLE `分班表记录` (
+  `id` INT NOT NULL AUTO_INCREMENT,
+  `name` VARCHAR(100) NOT NULL,
+  `time` VARCHAR(40) NOT NULL DEFAULT '',
+  `accordingly` VARCHAR(64) NOT NULL DEFAULT '',
+  `accordingly2` VARCHAR(64) NOT NULL DEFAULT '',
+  `sex` VARCHAR(64) NOT NULL DEFAULT '',
+  `male` VARCHAR(40) NOT NULL DEFAULT '',
+  `female` VARCHAR(40) NOT NULL DEFAULT '',
+  `insertornot` VARCHAR(10) NOT NULL DEFAULT '',
+  `studentname` VARCHAR(10) NOT NULL DEFAULT '',
+  PRIMARY KEY (`id`),
+  UNIQUE KEY `name` (`name`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;

@@ -1,0 +1,607 @@
+#include "app/division/division_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/division/division_report.h"
+#include "app/ui/named.h"
+
+namespace sa::division {
+
+using ui::named;
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+  return named(new QPushButton(text, parent), name);
+}
+
+// The roll's columns a division can fill: shown name, column.
+const QList<QPair<QString, QString>>& rollColumns() {
+  static const QList<QPair<QString, QString>> columns{
+      {QStringLiteral("学号"), QStringLiteral("StudentNumber")}, {QStringLiteral("姓名"), QStringLiteral("name")},
+      {QStringLiteral("班级名称"), QStringLiteral("class")},      {QStringLiteral("家庭住址"), QStringLiteral("HomeAddress")},
+      {QStringLiteral("联系电话"), QStringLiteral("Telephone")},  {QStringLiteral("身份证号码"), QStringLiteral("IDcardNo")},
+      {QStringLiteral("是否团员"), QStringLiteral("LeagueMember")}, {QStringLiteral("性别"), QStringLiteral("sex")}};
+  return columns;
+}
+
+QString shownField(const QString& field) { return field == kClassField ? QStringLiteral("班级") : field; }
+
+}  // namespace
+
+DivisionWindow::DivisionWindow(core::AppState& state, ui::Prompt& prompt, QWidget* parent)
+    : QDialog(parent), state_(state), prompt_(prompt), service_(state.db, prompt) {
+  setWindowTitle(QStringLiteral("新生分班"));
+  resize(1200, 720);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(QStringLiteral("分班表："), this));
+  divisions_ = named(new QComboBox(this), "分班表名称组合框");
+  divisions_->setMinimumWidth(220);
+  top->addWidget(divisions_);
+  deleteButton_ = button(this, "按钮_删除分班表", QStringLiteral("删除分班表"));
+  saveButton_ = button(this, "保存分班数据按钮", QStringLiteral("保存数据"));
+  saveButton_->setEnabled(false);
+  top->addWidget(deleteButton_);
+  top->addWidget(saveButton_);
+  top->addStretch();
+  layout->addLayout(top);
+
+  steps_ = named(new QTabWidget(this), "步骤选择夹");
+  steps_->addTab(importPage(), QStringLiteral("第一步、导进EXCEL数据"));
+  steps_->addTab(dividePage(), QStringLiteral("第二步、根据选项随机分班"));
+  steps_->addTab(renamePage(), QStringLiteral("第三步、修改班级名称"));
+  steps_->addTab(swapPage(), QStringLiteral("第四步、调动个别学生班级"));
+  steps_->addTab(printPage(), QStringLiteral("第五步、打印管理分班表格"));
+  steps_->addTab(analysisPage(), QStringLiteral("第六步、分班表各项数据分析"));
+  steps_->setMaximumHeight(230);
+  layout->addWidget(steps_);
+
+  auto* split = new QSplitter(Qt::Horizontal, this);
+  grid_ = named(new QTableWidget(split), "分班数据表格");
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  summary_ = named(new QTreeWidget(split), "监视超级列表框");
+  summary_->setHeaderLabels({QStringLiteral("班级"), QStringLiteral("男生"), QStringLiteral("女生"), QStringLiteral("平均分")});
+  summary_->setRootIsDecorated(false);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 1);
+  layout->addWidget(split, 1);
+
+  auto* bar = named(new QStatusBar(this), "状态条1");
+  progressLabel_ = named(new QLabel(this), "进度透明标签");
+  progress_ = named(new QProgressBar(this), "进度条1");
+  progress_->setVisible(false);
+  status_ = new QLabel(this);
+  bar->addWidget(progressLabel_, 1);
+  bar->addWidget(progress_, 1);
+  bar->addWidget(status_, 2);
+  bar->setSizeGripEnabled(false);
+  layout->addWidget(bar);
+
+  service_.setStatusSink([this](const QString& text) { showStatus(text); });
+  service_.setProgress([this](const QString& label, int done, int total) {
+    progressLabel_->setText(label);
+    progress_->setVisible(true);
+    progress_->setMaximum(std::max(total, 0));
+    progress_->setValue(std::min(done, std::max(total, 0)));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  });
+
+  connect(divisions_, &QComboBox::activated, this, &DivisionWindow::divisionChosen);
+  connect(deleteButton_, &QPushButton::clicked, this, &DivisionWindow::deleteDivision);
+  connect(saveButton_, &QPushButton::clicked, this, &DivisionWindow::saveDivision);
+  fillDivisions();
+  // The class names of grade 1 for step three.
+  newName_->addItems(service_.gradeOneClasses());
+  newName_->setCurrentIndex(-1);
+}
+
+QWidget* DivisionWindow::importPage() {
+  auto* page = new QWidget(this);
+  auto* grid = new QGridLayout(page);
+  file_ = named(new QComboBox(page), "文件名组合框");
+  file_->setEditable(true);
+  file_->setMinimumWidth(400);
+  auto* browse = button(page, "浏览按钮", QStringLiteral("打开EXCEL文件"));
+  columns_ = named(new QTreeWidget(page), "选择导入对象超级列表框");
+  columns_->setHeaderLabels({QStringLiteral("请选择要导入的对象")});
+  columns_->setRootIsDecorated(false);
+  importButton_ = button(page, "导入数据库按钮", QStringLiteral("导入到数据库"));
+  grid->addWidget(new QLabel(QStringLiteral("EXCEL文件："), page), 0, 0);
+  grid->addWidget(file_, 0, 1);
+  grid->addWidget(browse, 0, 2);
+  grid->addWidget(columns_, 1, 0, 1, 2);
+  grid->addWidget(importButton_, 1, 2, Qt::AlignTop);
+  connect(browse, &QPushButton::clicked, this, &DivisionWindow::chooseFile);
+  connect(file_, &QComboBox::textActivated, this, &DivisionWindow::loadHeadings);
+  connect(columns_, &QTreeWidget::itemChanged, this, &DivisionWindow::columnTicked);
+  connect(importButton_, &QPushButton::clicked, this, &DivisionWindow::importData);
+  return page;
+}
+
+QWidget* DivisionWindow::dividePage() {
+  auto* page = new QWidget(this);
+  auto* grid = new QGridLayout(page);
+  basis1_ = named(new QComboBox(page), "分班依据组合框");
+  basis2_ = named(new QComboBox(page), "分班依据组合框2");
+  genderColumn_ = named(new QComboBox(page), "分班依据组合框1");
+  boy_ = named(new QComboBox(page), "性别组合框");
+  fastCount_ = named(new QLineEdit(page), "快班数目编辑框");
+  fastSize_ = named(new QLineEdit(page), "快班人数编辑框");
+  parallelCount_ = named(new QLineEdit(page), "平行班数目编辑框");
+  parallelSize_ = named(new QLineEdit(page), "平行班人数编辑框");
+  startButton_ = button(page, "开始分班按钮", QStringLiteral("开始分班"));
+  startButton_->setEnabled(false);
+  for (QLineEdit* e : {fastCount_, fastSize_, parallelCount_, parallelSize_}) e->setMaximumWidth(100);
+  for (QComboBox* c : {basis1_, basis2_, genderColumn_, boy_}) c->setMinimumWidth(160);
+  auto row = [&](int r, int c, const QString& text, QWidget* w) {
+    grid->addWidget(new QLabel(text, page), r, c);
+    grid->addWidget(w, r, c + 1);
+  };
+  row(0, 0, QStringLiteral("分班依据一（必选）"), basis1_);
+  row(1, 0, QStringLiteral("分班依据二（可选）"), basis2_);
+  row(2, 0, QStringLiteral("性别选择"), genderColumn_);
+  row(3, 0, QStringLiteral("男生选项"), boy_);
+  row(0, 2, QStringLiteral("快班数目"), fastCount_);
+  row(1, 2, QStringLiteral("每班人数"), fastSize_);
+  row(2, 2, QStringLiteral("平班数目"), parallelCount_);
+  row(3, 2, QStringLiteral("每班人数"), parallelSize_);
+  grid->addWidget(startButton_, 0, 4, 4, 1);
+  grid->setColumnStretch(5, 1);
+  connect(genderColumn_, &QComboBox::activated, this, &DivisionWindow::genderChosen);
+  connect(startButton_, &QPushButton::clicked, this, &DivisionWindow::startDivision);
+  return page;
+}
+
+QWidget* DivisionWindow::renamePage() {
+  auto* page = new QWidget(this);
+  auto* grid = new QGridLayout(page);
+  labels_ = named(new QComboBox(page), "临时班级组合框");
+  newName_ = named(new QComboBox(page), "更改班级组合框");
+  newName_->setEditable(true);
+  auto* rename = button(page, "更改班级按钮", QStringLiteral("更改班级"));
+  grid->addWidget(new QLabel(QStringLiteral("临时班级："), page), 0, 0);
+  grid->addWidget(labels_, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("改成班级："), page), 0, 2);
+  grid->addWidget(newName_, 0, 3);
+  grid->addWidget(rename, 0, 4);
+  grid->setColumnStretch(5, 1);
+  grid->setRowStretch(1, 1);
+  connect(labels_, &QComboBox::activated, this, &DivisionWindow::classChosen);
+  connect(rename, &QPushButton::clicked, this, &DivisionWindow::renameClass);
+  return page;
+}
+
+QWidget* DivisionWindow::swapPage() {
+  auto* page = named(new QWidget(this), "调班外形框");
+  auto* grid = new QGridLayout(page);
+  nameColumn_ = named(new QLineEdit(page), "学生姓名列号编辑框");
+  scoreColumn_ = named(new QLineEdit(page), "分数列号编辑框");
+  difference_ = named(new QLineEdit(QStringLiteral("1"), page), "分数差编辑框");
+  candidates_ = named(new QTreeWidget(page), "调换对象超级列表框");
+  candidates_->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("班级"), QStringLiteral("分数"), QStringLiteral("性别")});
+  candidates_->setRootIsDecorated(false);
+  auto* search = button(page, "按钮_局部调班", QStringLiteral("局部调班"));
+  auto* swap = button(page, "确定调班按钮", QStringLiteral("→ 调班 ←"));
+  auto* clear = button(page, "按钮_清除禁止调班", QStringLiteral("清除禁止调班标记"));
+  grid->addWidget(new QLabel(QStringLiteral("学生姓名列号："), page), 0, 0);
+  grid->addWidget(nameColumn_, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("分数列号："), page), 1, 0);
+  grid->addWidget(scoreColumn_, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("输入分数差(默认1分)："), page), 2, 0);
+  grid->addWidget(difference_, 2, 1);
+  grid->addWidget(search, 3, 0);
+  grid->addWidget(clear, 3, 1);
+  grid->addWidget(candidates_, 0, 2, 4, 1);
+  grid->addWidget(swap, 0, 3);
+  grid->setColumnStretch(2, 1);
+  connect(search, &QPushButton::clicked, this, &DivisionWindow::searchCandidates);
+  connect(swap, &QPushButton::clicked, this, &DivisionWindow::swapChosen);
+  connect(clear, &QPushButton::clicked, this, &DivisionWindow::clearLocks);
+  return page;
+}
+
+QWidget* DivisionWindow::printPage() {
+  auto* page = new QWidget(this);
+  auto* box = new QHBoxLayout(page);
+  // Printing belongs to the periphery and is not here yet.
+  for (const auto& [name, text] : {std::pair{"打印表格按钮", QStringLiteral("打印表格")}, std::pair{"表格预览按钮", QStringLiteral("表格预览")}}) {
+    QPushButton* b = button(page, name, text);
+    b->setEnabled(false);
+    box->addWidget(b, 0, Qt::AlignTop);
+  }
+  box->addStretch();
+  return page;
+}
+
+QWidget* DivisionWindow::analysisPage() {
+  auto* page = new QWidget(this);
+  auto* grid = new QGridLayout(page);
+  auto* report = button(page, "按钮_统计", QStringLiteral("统计各项数据"));
+  connect(report, &QPushButton::clicked, this, &DivisionWindow::showReport);
+  auto* rank = button(page, "按钮_排序", QStringLiteral("成绩排序"));
+  connect(rank, &QPushButton::clicked, this, [this] {
+    if (!service_.rank().isEmpty() && labels_->currentIndex() >= 0) classChosen(labels_->currentIndex());
+  });
+  auto* toRoll = button(page, "导进学籍表按钮", QStringLiteral("导进学籍表"));
+  divisionField_ = named(new QComboBox(page), "分班表字段组合框");
+  rollField_ = named(new QComboBox(page), "学籍表字段组合框");
+  for (const auto& [shown, column] : rollColumns()) rollField_->addItem(shown, column);
+  rollField_->setCurrentIndex(-1);
+  mappingList_ = named(new QTreeWidget(page), "字段对照列表");
+  mappingList_->setHeaderLabels({QStringLiteral("分班表字段名称"), QStringLiteral("学籍表字段名称")});
+  mappingList_->setRootIsDecorated(false);
+  auto* add = button(page, "确定选择按钮", QStringLiteral("确定选择"));
+  auto* reset = button(page, "重新选择按钮", QStringLiteral("重新选择"));
+  auto* insert = button(page, "确定导入按钮", QStringLiteral("确定导入"));
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(report);
+  actions->addWidget(rank);
+  actions->addWidget(toRoll);
+  grid->addLayout(actions, 0, 0, 1, 2);
+  grid->addWidget(new QLabel(QStringLiteral("分班表字段："), page), 1, 0);
+  grid->addWidget(divisionField_, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("学籍表字段："), page), 2, 0);
+  grid->addWidget(rollField_, 2, 1);
+  grid->addWidget(add, 3, 0);
+  grid->addWidget(reset, 3, 1);
+  grid->addWidget(mappingList_, 0, 2, 4, 1);
+  grid->addWidget(insert, 0, 3);
+  grid->setColumnStretch(2, 1);
+  connect(toRoll, &QPushButton::clicked, this, [this] {
+    if (service_.table().isEmpty()) {
+      prompt_.message(QStringLiteral(" 请选择需要导入学籍表的分班表"));
+      return;
+    }
+    for (const QString& l : service_.labels())
+      if (l.startsWith(QStringLiteral("快")) || l.startsWith(QStringLiteral("平"))) {
+        prompt_.message(QStringLiteral("班级名称还没有修改完毕，不能导入。"), kHint);
+        return;
+      }
+    divisionField_->clear();
+    for (const QString& f : service_.fields()) divisionField_->addItem(shownField(f), f);
+    divisionField_->setCurrentIndex(-1);
+    steps_->setTabText(5, QStringLiteral("分班表导进学籍表"));
+  });
+  connect(add, &QPushButton::clicked, this, &DivisionWindow::addMapping);
+  connect(reset, &QPushButton::clicked, this, [this] {
+    mapping_.clear();
+    mappingList_->clear();
+  });
+  connect(insert, &QPushButton::clicked, this, &DivisionWindow::insertIntoRoll);
+  return page;
+}
+
+QString DivisionWindow::statusText() const { return status_->text(); }
+
+void DivisionWindow::showStatus(const QString& text) {
+  status_->setText(text);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DivisionWindow::setBusy(bool on) {
+  busy_ = on;
+  importButton_->setEnabled(!on);
+  startButton_->setEnabled(!on && service_.hasWorkTable());
+  saveButton_->setEnabled(!on && service_.hasWorkTable());
+  divisions_->setEnabled(!on);
+  deleteButton_->setEnabled(!on);
+  if (on) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+    progress_->setVisible(false);
+    progressLabel_->clear();
+  }
+}
+
+void DivisionWindow::reject() {
+  if (busy_) {
+    prompt_.message(QStringLiteral("  正在导入数据，不能关闭本窗口。"));
+    return;
+  }
+  if (!service_.mayClose(false)) return;
+  QDialog::reject();
+}
+
+void DivisionWindow::chooseFile() {
+  const QString path = prompt_.openFile(QStringLiteral("打开EXCEL文件"), QStringLiteral("EXCEL文件|*.xlsx;*.xls"));
+  if (path.isEmpty()) return;
+  file_->insertItem(0, path);
+  file_->setCurrentIndex(0);
+  loadHeadings(path);
+}
+
+void DivisionWindow::loadHeadings(const QString& path) {
+  columns_->clear();
+  ticked_.clear();
+  listsFields_ = false;
+  columns_->setHeaderLabels({QStringLiteral("请选择要导入的对象")});
+  QString error;
+  if (!sheet::readFirstSheet(path, &sheet_, &error)) {
+    prompt_.message(error, kHint);
+    return;
+  }
+  QSignalBlocker quiet(columns_);
+  for (const QString& h : sheet_.headings) {
+    auto* item = new QTreeWidgetItem(columns_, {h.trimmed()});
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
+  }
+  // A look at the list before importing it: its first rows.
+  grid_->clear();
+  grid_->setColumnCount(int(sheet_.headings.size()));
+  grid_->setHorizontalHeaderLabels(sheet_.headings);
+  const int shown = int(std::min<qsizetype>(sheet_.rows.size(), 200));
+  grid_->setRowCount(shown);
+  for (int r = 0; r < shown; ++r)
+    for (int c = 0; c < sheet_.rows[r].size(); ++c) grid_->setItem(r, c, new QTableWidgetItem(sheet_.rows[r][c]));
+  grid_->resizeColumnsToContents();
+  showStatus(QStringLiteral("读取%1成功，共%2个学生").arg(QFileInfo(path).fileName()).arg(sheet_.rows.size()));
+}
+
+void DivisionWindow::columnTicked() {
+  // Ticking order is the column order of the tables.
+  QList<int> now;
+  for (int i = 0; i < columns_->topLevelItemCount(); ++i)
+    if (columns_->topLevelItem(i)->checkState(0) == Qt::Checked) now << i;
+  QList<int> order;
+  for (const int i : ticked_)
+    if (now.contains(i)) order << i;
+  for (const int i : now)
+    if (!order.contains(i)) order << i;
+  ticked_ = order;
+  if (listsFields_) return;
+  QStringList names;
+  for (const int i : ticked_) names << columns_->topLevelItem(i)->text(0);
+  for (QComboBox* box : {basis1_, basis2_, genderColumn_}) {
+    box->clear();
+    box->addItems(names);
+    box->setCurrentIndex(-1);
+  }
+}
+
+void DivisionWindow::importData() {
+  setBusy(true);
+  const bool ok = service_.importSheet(sheet_, ticked_, QDate::currentDate());
+  setBusy(false);
+  if (!ok) return;
+  startButton_->setEnabled(true);
+  saveButton_->setEnabled(true);
+  steps_->setCurrentIndex(1);
+}
+
+void DivisionWindow::genderChosen(int index) {
+  boy_->clear();
+  if (index < 0) return;
+  const QStringList values = service_.genderValues(genderColumn_->itemText(index));
+  if (values.isEmpty()) {
+    genderColumn_->setCurrentIndex(-1);
+    return;
+  }
+  boy_->addItems(values);
+  boy_->setCurrentIndex(-1);
+}
+
+void DivisionWindow::startDivision() {
+  if (busy_) return;
+  SettingsText s;
+  s.fastCount = fastCount_->text();
+  s.fastSize = fastSize_->text();
+  s.parallelCount = parallelCount_->text();
+  s.parallelSize = parallelSize_->text();
+  s.basis1 = basis1_->currentText();
+  s.basis2 = basis2_->currentIndex() >= 0 ? basis2_->currentText() : QString();
+  s.gender = genderColumn_->currentText();
+  s.boy = boy_->currentIndex() >= 0 ? boy_->currentText() : QString();
+  s.girl = boy_->count() == 2 ? boy_->itemText(boy_->currentIndex() == 0 ? 1 : 0) : QString();
+  summary_->clear();
+  setBusy(true);
+  const bool ok = service_.divide(s);
+  setBusy(false);
+  if (ok) showSummary();
+}
+
+void DivisionWindow::showSummary() {
+  summary_->clear();
+  for (const SummaryRow& r : service_.summary())
+    new QTreeWidgetItem(summary_, {r.label, QString::number(r.boys), QString::number(r.girls), r.average});
+  for (int c = 0; c < 4; ++c) summary_->resizeColumnToContents(c);
+}
+
+void DivisionWindow::saveDivision() {
+  if (!service_.save()) return;
+  const QString shown = displayName(service_.table());
+  if (divisions_->findText(shown) < 0) divisions_->insertItem(0, shown);
+  divisions_->setCurrentIndex(-1);
+  steps_->setCurrentIndex(2);
+  divisions_->setCurrentText(shown);
+  divisionChosen(divisions_->findText(shown));
+}
+
+void DivisionWindow::fillDivisions() {
+  divisions_->clear();
+  divisions_->addItems(service_.savedDivisions());
+  divisions_->setCurrentIndex(-1);
+}
+
+void DivisionWindow::divisionChosen(int index) {
+  labels_->clear();
+  grid_->clear();
+  grid_->setRowCount(0);
+  if (index < 0) return;
+  if (!service_.open(divisions_->itemText(index))) return;
+  divisions_->setCurrentIndex(index);
+  labels_->addItems(service_.labels());
+  labels_->setCurrentIndex(-1);
+  // The field list now offers the table's fields for the report.
+  {
+    QSignalBlocker quiet(columns_);
+    columns_->clear();
+    ticked_.clear();
+    listsFields_ = true;
+    columns_->setHeaderLabels({QStringLiteral("请选择处理对象")});
+    for (const QString& f : service_.fields()) {
+      auto* item = new QTreeWidgetItem(columns_, {shownField(f)});
+      item->setData(0, Qt::UserRole, f);
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(0, Qt::Unchecked);
+    }
+  }
+  showSummary();
+}
+
+void DivisionWindow::showReport() {
+  QStringList ticked;
+  if (listsFields_)
+    for (const int i : ticked_) ticked << columns_->topLevelItem(i)->data(0, Qt::UserRole).toString();
+  Report report;
+  divisions_->setEnabled(false);
+  labels_->setEnabled(false);
+  progressLabel_->setText(QStringLiteral("正在准备您需要的表格，请稍候....."));
+  const bool ok = buildReport(state_.db, prompt_, service_.table(), service_.basis(), service_.labels(), ticked,
+                              state_.schoolName, QDate::currentDate(), &report);
+  divisions_->setEnabled(true);
+  labels_->setEnabled(true);
+  progressLabel_->clear();
+  if (!ok) return;
+  grid_->clear();
+  grid_->clearSpans();
+  grid_->setColumnCount(kReportColumns);
+  grid_->setRowCount(int(report.rows.size()));
+  grid_->horizontalHeader()->setVisible(false);
+  for (int r = 0; r < report.rows.size(); ++r)
+    for (int c = 0; c < kReportColumns; ++c) grid_->setItem(r, c, new QTableWidgetItem(report.rows[r][c]));
+  for (int r = 0; r < 3; ++r) grid_->setSpan(r, 0, 1, kReportColumns);
+  QFont title(QStringLiteral("华文中宋"));
+  title.setPointSize(16);
+  grid_->item(0, 0)->setFont(title);
+  grid_->item(0, 0)->setTextAlignment(Qt::AlignCenter);
+  grid_->resizeColumnsToContents();
+}
+
+void DivisionWindow::deleteDivision() {
+  const QString shown = divisions_->currentIndex() >= 0 ? divisions_->currentText() : QString();
+  if (!service_.deleteDivision(shown)) return;
+  divisions_->removeItem(divisions_->currentIndex());
+  divisions_->setCurrentIndex(-1);
+  labels_->clear();
+  summary_->clear();
+  grid_->setRowCount(0);
+}
+
+void DivisionWindow::classChosen(int index) {
+  grid_->clear();
+  grid_->clearSpans();
+  grid_->horizontalHeader()->setVisible(true);
+  grid_->setRowCount(0);
+  if (index < 0) return;
+  QStringList fields;
+  QVector<QStringList> rows;
+  if (!service_.classPupils(labels_->itemText(index), &fields, &rows)) return;
+  QStringList headings;
+  for (const QString& c : fields) headings << shownField(c);
+  grid_->setColumnCount(int(headings.size()));
+  grid_->setHorizontalHeaderLabels(headings);
+  grid_->setRowCount(int(rows.size()));
+  for (int row = 0; row < rows.size(); ++row)
+    for (int c = 0; c < rows[row].size(); ++c) grid_->setItem(row, c, new QTableWidgetItem(rows[row][c]));
+  grid_->resizeColumnsToContents();
+}
+
+void DivisionWindow::renameClass() {
+  if (newName_->count() == 0) {
+    prompt_.message(QStringLiteral("请先设置班级名称。"), kHint);
+    return;
+  }
+  const int at = labels_->currentIndex();
+  if (at < 0) return;
+  if (!service_.renameLabel(labels_->currentText(), newName_->currentText())) return;
+  labels_->setItemText(at, service_.labels().value(at));
+  showSummary();
+  classChosen(at);
+}
+
+void DivisionWindow::searchCandidates() {
+  candidates_->clear();
+  if (service_.table().isEmpty()) {
+    prompt_.message(QStringLiteral("请选择需要调班的分班表。"), kHint);
+    steps_->setCurrentIndex(2);
+    return;
+  }
+  const int nameAt = nameColumn_->text().toInt(), scoreAt = scoreColumn_->text().toInt();
+  const QStringList& fields = service_.fields();
+  const int row = grid_->currentRow();
+  if (nameAt <= 1 || scoreAt <= 1 || nameAt > fields.size() || scoreAt > fields.size()) {
+    prompt_.message(QStringLiteral("   你没有输入学生姓名所在列号和分数列号\r\n\r\n   或者你输入的数值和表格实际情况不符"), kHint);
+    return;
+  }
+  if (row < 0 || labels_->currentIndex() < 0) return;
+  const QString score = grid_->item(row, scoreAt - 1) ? grid_->item(row, scoreAt - 1)->text() : QString();
+  for (const Candidate& c : service_.candidates(fields[nameAt - 1], fields[scoreAt - 1], score, std::max(1, difference_->text().toInt()),
+                                                labels_->currentText())) {
+    auto* item = new QTreeWidgetItem(candidates_, {c.name, c.label, c.score, c.gender});
+    item->setData(0, Qt::UserRole, c.id);
+  }
+}
+
+void DivisionWindow::swapChosen() {
+  QTreeWidgetItem* partner = candidates_->currentItem();
+  if (!partner) {
+    prompt_.message(QStringLiteral("  请选择调换的对象"), kHint);
+    return;
+  }
+  const int row = grid_->currentRow();
+  if (row < 0 || !grid_->item(row, 0)) return;
+  divisions_->setEnabled(false);
+  const bool ok = service_.swap(grid_->item(row, 0)->text().toLongLong(), partner->data(0, Qt::UserRole).toLongLong(), false);
+  divisions_->setEnabled(true);
+  if (!ok) return;
+  candidates_->clear();
+  showSummary();
+  classChosen(labels_->currentIndex());
+}
+
+void DivisionWindow::clearLocks() { service_.clearLocks(); }
+
+void DivisionWindow::addMapping() {
+  if (divisionField_->currentIndex() < 0 || rollField_->currentIndex() < 0) {
+    prompt_.message(QStringLiteral(" 请选择各表所对应的字段名称。"));
+    return;
+  }
+  const QString field = divisionField_->currentData().toString();
+  for (const auto& m : mapping_)
+    if (m.first == field) {
+      prompt_.message(QStringLiteral(" 当前的对照已经加入，不需重复。"));
+      return;
+    }
+  mapping_.append({field, rollField_->currentData().toString()});
+  new QTreeWidgetItem(mappingList_, {divisionField_->currentText(), rollField_->currentText()});
+}
+
+void DivisionWindow::insertIntoRoll() {
+  service_.insertIntoRoll(mapping_);
+  steps_->setTabText(5, QStringLiteral("第六步、分班表各项数据分析"));
+}
+
+}  // namespace sa::division

@@ -1,0 +1,304 @@
+#include "common/xlsx_reader.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <functional>
+#include <unzip.h>
+
+namespace sa::sheet {
+
+namespace {
+
+const QString kDamaged = QStringLiteral("文件已损坏，不能读取。");
+
+bool fail(QString* error, const QString& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// One .xlsx package. Parts are read in chunks and the bytes unpacked are
+// counted, so a zip bomb stops at the budget instead of filling memory.
+class Package {
+ public:
+  explicit Package(const QString& path) : zip_(unzOpen64(QFile::encodeName(path).constData())) {}
+  ~Package() {
+    if (zip_) unzClose(zip_);
+  }
+  Package(const Package&) = delete;
+  Package& operator=(const Package&) = delete;
+  bool isOpen() const { return zip_ != nullptr; }
+
+  bool has(const QString& name) { return zip_ && unzLocateFile(zip_, name.toUtf8().constData(), 2) == UNZ_OK; }
+
+  // Feeds the part's XML to `onToken` token by token; `onToken` returns false
+  // to stop early (a successful stop). False when the part is missing,
+  // damaged, over budget, or `onToken` set `*error`.
+  bool streamXml(const QString& name, qint64* budget, const std::function<bool(QXmlStreamReader&)>& onToken,
+                 QString* error) {
+    if (!has(name)) return fail(error, kDamaged);
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) return fail(error, kDamaged);
+    QXmlStreamReader xml;
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    bool ok = true;
+    bool finished = false;
+    bool more = true;
+    while (ok && !finished) {
+      if (more) {
+        const int got = unzReadCurrentFile(zip_, chunk.data(), unsigned(chunk.size()));
+        if (got < 0) {
+          ok = fail(error, kDamaged);
+          break;
+        }
+        if (got == 0) {
+          more = false;
+        } else {
+          *budget -= got;
+          if (*budget < 0) {
+            ok = fail(error, QStringLiteral("文件太大，不能读取。"));
+            break;
+          }
+          xml.addData(QByteArray(chunk.constData(), got));
+        }
+      }
+      while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.hasError()) break;
+        if (!onToken(xml)) {
+          finished = true;
+          break;
+        }
+        if (error && !error->isEmpty()) {
+          ok = false;
+          finished = true;
+          break;
+        }
+      }
+      if (finished) break;
+      if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+        if (!more) ok = fail(error, kDamaged);
+        continue;
+      }
+      if (xml.hasError()) ok = fail(error, kDamaged);
+      finished = true;
+    }
+    unzCloseCurrentFile(zip_);
+    return ok;
+  }
+
+ private:
+  unzFile zip_;
+};
+
+// "BC12" -> column 54 (0-based) and row 11 (0-based); -1 where absent.
+void parseRef(QStringView ref, int* column, qint64* row) {
+  qint64 c = 0;
+  qsizetype i = 0;
+  for (; i < ref.size() && ref[i].isLetter(); ++i) {
+    c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+    if (c > (1 << 24)) break;
+  }
+  *column = i > 0 ? int(c - 1) : -1;
+  bool ok = false;
+  const qint64 r = ref.mid(i).toLongLong(&ok);
+  *row = ok && r > 0 ? r - 1 : -1;
+}
+
+// The part of the first worksheet, as the workbook and its relations name it.
+QString firstSheetPart(Package& pkg, qint64* budget, QString* error) {
+  QString relId;
+  if (!pkg.streamXml(QStringLiteral("xl/workbook.xml"), budget,
+                     [&](QXmlStreamReader& xml) {
+                       if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
+                         for (const QXmlStreamAttribute& a : xml.attributes())
+                           if (a.name() == QLatin1String("id")) relId = a.value().toString();
+                         return false;
+                       }
+                       return true;
+                     },
+                     error))
+    return {};
+  QString target;
+  const QString rels = QStringLiteral("xl/_rels/workbook.xml.rels");
+  if (!relId.isEmpty() && pkg.has(rels)) {
+    if (!pkg.streamXml(rels, budget,
+                       [&](QXmlStreamReader& xml) {
+                         if (xml.isStartElement() && xml.name() == QLatin1String("Relationship") &&
+                             xml.attributes().value(QLatin1String("Id")) == relId) {
+                           target = xml.attributes().value(QLatin1String("Target")).toString();
+                           return false;
+                         }
+                         return true;
+                       },
+                       error))
+      return {};
+  }
+  if (target.isEmpty()) return QStringLiteral("xl/worksheets/sheet1.xml");
+  if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
+  return QStringLiteral("xl/") + target;
+}
+
+bool readParts(const QString& path, Grid* out, QString* error, const Limits& limits);
+
+}  // namespace
+
+bool readXlsx(const QString& path, Grid* out, QString* errorOut, const Limits& limits) {
+  // Handlers stop the stream by setting the text, so there always is one.
+  QString errorText;
+  QString* error = &errorText;
+  const bool ok = readParts(path, out, error, limits);
+  if (!ok) {
+    out->clear();
+    if (errorOut) *errorOut = errorText.isEmpty() ? kDamaged : errorText;
+  }
+  return ok;
+}
+
+namespace {
+
+bool readParts(const QString& path, Grid* out, QString* error, const Limits& limits) {
+  out->clear();
+  Package pkg(path);
+  if (!pkg.isOpen()) return fail(error, kDamaged);
+  qint64 budget = limits.maxUnpackedBytes;
+  qint64 textBytes = 0;
+  auto overText = [&](qsizetype chars) {
+    textBytes += chars * 2;
+    return textBytes > limits.maxTextBytes;
+  };
+  const QString tooBig = QStringLiteral("文件太大，不能读取。");
+
+  // Shared strings: the texts of <t> in each <si>, phonetic runs left out.
+  QStringList shared;
+  const QString sharedPart = QStringLiteral("xl/sharedStrings.xml");
+  if (pkg.has(sharedPart)) {
+    QString current;
+    bool inT = false;
+    int phonetic = 0;
+    if (!pkg.streamXml(sharedPart, &budget,
+                       [&](QXmlStreamReader& xml) {
+                         if (xml.isStartElement()) {
+                           const auto n = xml.name();
+                           if (n == QLatin1String("si")) current.clear();
+                           else if (n == QLatin1String("rPh")) ++phonetic;
+                           else if (n == QLatin1String("t")) inT = true;
+                         } else if (xml.isEndElement()) {
+                           const auto n = xml.name();
+                           if (n == QLatin1String("t")) {
+                             inT = false;
+                           } else if (n == QLatin1String("rPh")) {
+                             --phonetic;
+                           } else if (n == QLatin1String("si")) {
+                             if (overText(current.size())) {
+                               if (error) *error = tooBig;
+                               return false;
+                             }
+                             shared.append(current);
+                           }
+                         } else if (xml.isCharacters() && inT && phonetic == 0) {
+                           current += xml.text();
+                         }
+                         return true;
+                       },
+                       error))
+      return false;
+    if (error && !error->isEmpty()) return false;
+  }
+
+  const QString sheetPart = firstSheetPart(pkg, &budget, error);
+  if (sheetPart.isEmpty()) return false;
+
+  qint64 rowIndex = -1;
+  int nextColumn = 0;
+  int column = 0;
+  QString type;
+  QString value;
+  QString inlineText;
+  bool inCell = false, inV = false, inT = false;
+  int phonetic = 0;
+  const bool ok = pkg.streamXml(
+      sheetPart, &budget,
+      [&](QXmlStreamReader& xml) {
+        if (xml.isStartElement()) {
+          const auto n = xml.name();
+          if (n == QLatin1String("row")) {
+            int unused = 0;
+            qint64 r = -1;
+            parseRef(xml.attributes().value(QLatin1String("r")), &unused, &r);
+            rowIndex = r >= 0 ? r : rowIndex + 1;
+            nextColumn = 0;
+          } else if (n == QLatin1String("c")) {
+            qint64 unused = 0;
+            parseRef(xml.attributes().value(QLatin1String("r")), &column, &unused);
+            if (column < 0) column = nextColumn;
+            type = xml.attributes().value(QLatin1String("t")).toString();
+            value.clear();
+            inlineText.clear();
+            inCell = true;
+          } else if (inCell && n == QLatin1String("v")) {
+            inV = true;
+          } else if (inCell && n == QLatin1String("t")) {
+            inT = true;
+          } else if (inCell && n == QLatin1String("rPh")) {
+            ++phonetic;
+          }
+        } else if (xml.isEndElement()) {
+          const auto n = xml.name();
+          if (n == QLatin1String("v")) {
+            inV = false;
+          } else if (n == QLatin1String("t")) {
+            inT = false;
+          } else if (n == QLatin1String("rPh")) {
+            --phonetic;
+          } else if (n == QLatin1String("sheetData")) {
+            return false;  // the rest of the part holds no cells
+          } else if (n == QLatin1String("c") && inCell) {
+            inCell = false;
+            nextColumn = column + 1;
+            QString text;
+            if (type == QLatin1String("s")) {
+              bool isIndex = false;
+              const int index = value.trimmed().toInt(&isIndex);
+              if (!isIndex || index < 0 || index >= shared.size()) {
+                if (error) *error = kDamaged;
+                return false;
+              }
+              text = shared[index];
+            } else if (type == QLatin1String("inlineStr")) {
+              text = inlineText;
+            } else if (type == QLatin1String("b")) {
+              text = value.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("d")) {
+              text = value;
+            } else {
+              bool isNumber = false;
+              const double number = value.trimmed().toDouble(&isNumber);
+              text = isNumber ? numberText(number) : value;
+            }
+            if (text.isEmpty()) return true;
+            if (rowIndex < 0) rowIndex = 0;
+            if (rowIndex >= limits.maxRows || column >= limits.maxColumns) {
+              if (error) *error = QStringLiteral("工作表超过%1行或%2列，不能读取。").arg(limits.maxRows).arg(limits.maxColumns);
+              return false;
+            }
+            if (overText(text.size())) {
+              if (error) *error = tooBig;
+              return false;
+            }
+            if (out->size() <= rowIndex) out->resize(rowIndex + 1);
+            QStringList& row = (*out)[rowIndex];
+            while (row.size() <= column) row.append(QString());
+            row[column] = text;
+          }
+        } else if (xml.isCharacters()) {
+          if (inV) value += xml.text();
+          else if (inT && phonetic == 0) inlineText += xml.text();
+        }
+        return true;
+      },
+      error);
+  return ok && error->isEmpty();
+}
+
+}  // namespace
+
+}  // namespace sa::sheet

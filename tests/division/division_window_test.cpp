@@ -1,0 +1,195 @@
+// The window "新生分班" driven through its controls: choosing a workbook,
+// ticking columns, importing, dividing, saving, renaming a class, a swap and
+// the insert into the roll, with a picture of every step page.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "app/core/app_state.h"
+#include "app/division/division_window.h"
+#include "app/ui/scripted_prompt.h"
+#include "common/xlsx_writer.h"
+#include "tests/support/qt_test_app.h"
+#include "tests/support/test_database.h"
+#include "tests/support/widget_helpers.h"
+
+namespace sa::division {
+namespace {
+
+class DivisionWindowTest : public test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    test::qtApp();
+    DatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(state.db.open(test::serverParams(QStringLiteral("didododederaz"))));
+    for (int c = 1; c <= 3; ++c)
+      exec(QStringLiteral("insert into `班级表` (Class,ClassID,GradeID) values ('初一(%1)班','%1','1');").arg(c));
+    QVector<xlsx::Row> rows;
+    for (int i = 0; i < 30; ++i)
+      rows.append({QStringLiteral("学生%1").arg(i + 1), i % 2 ? QStringLiteral("女") : QStringLiteral("男"), double(300 - i * 3),
+                   double(100 - i)});
+    path = dir.filePath(QStringLiteral("新生名单.xlsx"));
+    ASSERT_TRUE(xlsx::writeWorkbook(path, QStringLiteral("名单"),
+                                    {QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("总分"), QStringLiteral("语文(120)")},
+                                    rows));
+  }
+  template <typename T>
+  static T* find(QWidget& w, const char* name) {
+    return test::findNamed<T>(w, name);
+  }
+  static void click(QWidget& w, const char* name) { QTest::mouseClick(find<QAbstractButton>(w, name), Qt::LeftButton); }
+  static void choose(QComboBox* box, const QString& text) {
+    const int at = box->findText(text);
+    ASSERT_GE(at, 0) << text.toStdString();
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+  }
+  void shot(DivisionWindow& w, int page, const QString& name) {
+    find<QTabWidget>(w, "步骤选择夹")->setCurrentIndex(page);
+    QApplication::processEvents();
+    test::saveScreenshot(w, name);
+  }
+
+  core::AppState state;
+  ui::ScriptedPrompt prompt;
+  QTemporaryDir dir;
+  QString path;
+};
+
+TEST_F(DivisionWindowTest, ImportDivideNameSwapAndInsert) {
+  DivisionWindow w(state, prompt);
+  w.show();
+  prompt.choose(path);
+  click(w, "浏览按钮");
+  auto* columns = find<QTreeWidget>(w, "选择导入对象超级列表框");
+  ASSERT_EQ(columns->topLevelItemCount(), 4);
+  for (const int i : {0, 2, 1}) columns->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  auto* basis = find<QComboBox>(w, "分班依据组合框");
+  EXPECT_EQ(basis->count(), 3);
+  EXPECT_EQ(basis->itemText(1), QStringLiteral("总分"));  // ticking order
+  shot(w, 0, QStringLiteral("division-1-import"));
+  click(w, "导入数据库按钮");
+  EXPECT_EQ(find<QTabWidget>(w, "步骤选择夹")->currentIndex(), 1);
+  EXPECT_EQ(w.statusText(), QStringLiteral("选择相关的选项，点开始分班"));
+
+  choose(basis, QStringLiteral("总分"));
+  choose(find<QComboBox>(w, "分班依据组合框1"), QStringLiteral("性别"));
+  auto* boy = find<QComboBox>(w, "性别组合框");
+  ASSERT_EQ(boy->count(), 2);
+  choose(boy, QStringLiteral("男"));
+  find<QLineEdit>(w, "快班数目编辑框")->setText(QStringLiteral("1"));
+  click(w, "开始分班按钮");
+  EXPECT_EQ(w.statusText(), QStringLiteral("请填写快班每班人数"));
+  find<QLineEdit>(w, "快班人数编辑框")->setText(QStringLiteral("10"));
+  find<QLineEdit>(w, "平行班数目编辑框")->setText(QStringLiteral("2"));
+  find<QLineEdit>(w, "平行班人数编辑框")->setText(QStringLiteral("10"));
+  click(w, "开始分班按钮");
+  EXPECT_EQ(w.statusText(), QStringLiteral("完成分班,请保存吧，免得数据丢失。"));
+  EXPECT_EQ(find<QTreeWidget>(w, "监视超级列表框")->topLevelItemCount(), 3);
+  shot(w, 1, QStringLiteral("division-2-divide"));
+
+  click(w, "保存分班数据按钮");
+  EXPECT_EQ(w.statusText(), QStringLiteral("成功读取%1记录").arg(displayName(savedTableName(QDate::currentDate()))));
+  auto* labels = find<QComboBox>(w, "临时班级组合框");
+  ASSERT_EQ(labels->count(), 3);
+  auto* newName = find<QComboBox>(w, "更改班级组合框");
+  for (int i = 0; i < 3; ++i) {
+    choose(labels, labels->itemText(i));
+    newName->setCurrentText(QStringLiteral("初一(%1)班").arg(i + 1));
+    click(w, "更改班级按钮");
+    EXPECT_EQ(w.statusText(), QStringLiteral("更改班级成功！"));
+  }
+  auto* grid = find<QTableWidget>(w, "分班数据表格");
+  EXPECT_EQ(grid->rowCount(), 10);
+  shot(w, 2, QStringLiteral("division-3-rename"));
+
+  // Swap the class's second pupil with someone close in score.
+  find<QTabWidget>(w, "步骤选择夹")->setCurrentIndex(3);
+  find<QLineEdit>(w, "学生姓名列号编辑框")->setText(QStringLiteral("2"));
+  find<QLineEdit>(w, "分数列号编辑框")->setText(QStringLiteral("3"));
+  find<QLineEdit>(w, "分数差编辑框")->setText(QStringLiteral("10"));
+  grid->setCurrentCell(1, 0);
+  const QString moved = grid->item(1, 1)->text();
+  click(w, "按钮_局部调班");
+  auto* candidates = find<QTreeWidget>(w, "调换对象超级列表框");
+  ASSERT_GT(candidates->topLevelItemCount(), 0);
+  shot(w, 3, QStringLiteral("division-4-swap"));
+  candidates->setCurrentItem(candidates->topLevelItem(0));
+  const QString partnerClass = candidates->topLevelItem(0)->text(1);
+  click(w, "确定调班按钮");
+  EXPECT_EQ(scalar(QStringLiteral("select my_class_for_dividing from `%1` where `姓名`='%2'").arg(savedTableName(QDate::currentDate()), moved)),
+            partnerClass);
+  shot(w, 4, QStringLiteral("division-5-print"));
+
+  find<QTabWidget>(w, "步骤选择夹")->setCurrentIndex(5);
+  auto* fields = find<QTreeWidget>(w, "选择导入对象超级列表框");
+  ASSERT_EQ(fields->topLevelItemCount(), 6);
+  EXPECT_EQ(fields->topLevelItem(4)->text(0), QStringLiteral("班级"));
+  fields->topLevelItem(2)->setCheckState(0, Qt::Checked);
+  click(w, "按钮_统计");
+  ASSERT_EQ(grid->rowCount(), 4 + 1 * (3 + 1));
+  EXPECT_EQ(grid->item(0, 0)->text(), QStringLiteral("分班成绩分析表"));
+  EXPECT_EQ(grid->item(4, 1)->text(), QStringLiteral("总分"));
+  shot(w, 5, QStringLiteral("division-6-report"));
+  click(w, "导进学籍表按钮");
+  EXPECT_EQ(find<QTabWidget>(w, "步骤选择夹")->tabText(5), QStringLiteral("分班表导进学籍表"));
+  auto* field = find<QComboBox>(w, "分班表字段组合框");
+  auto* roll = find<QComboBox>(w, "学籍表字段组合框");
+  for (const auto& [from, to] : {std::pair{QStringLiteral("姓名"), QStringLiteral("姓名")}, std::pair{QStringLiteral("班级"), QStringLiteral("班级名称")},
+                                 std::pair{QStringLiteral("性别"), QStringLiteral("性别")}}) {
+    choose(field, from);
+    choose(roll, to);
+    click(w, "确定选择按钮");
+  }
+  EXPECT_EQ(find<QTreeWidget>(w, "字段对照列表")->topLevelItemCount(), 3);
+  shot(w, 5, QStringLiteral("division-6-roll"));
+  prompt.answer(true);
+  click(w, "确定导入按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("您已成功的把分班表数据导入学籍表。"));
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from `学籍表` where GradeID='1'")), QStringLiteral("30"));
+  w.reject();
+}
+
+TEST_F(DivisionWindowTest, StaysOpenWhileBusyOrUnsaved) {
+  DivisionWindow w(state, prompt);
+  w.show();
+  prompt.choose(path);
+  click(w, "浏览按钮");
+  auto* columns = find<QTreeWidget>(w, "选择导入对象超级列表框");
+  for (const int i : {0, 1, 2}) columns->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  click(w, "导入数据库按钮");
+  choose(find<QComboBox>(w, "分班依据组合框"), QStringLiteral("总分"));
+  choose(find<QComboBox>(w, "分班依据组合框1"), QStringLiteral("性别"));
+  choose(find<QComboBox>(w, "性别组合框"), QStringLiteral("女"));
+  find<QLineEdit>(w, "平行班数目编辑框")->setText(QStringLiteral("3"));
+  find<QLineEdit>(w, "平行班人数编辑框")->setText(QStringLiteral("10"));
+  // Closing and pressing start again while the deal runs do nothing.
+  bool stayedOpen = true, startDisabled = true;
+  int progressSeen = 0;
+  w.service().setProgress([&](const QString&, int, int) {
+    ++progressSeen;
+    w.reject();
+    stayedOpen = stayedOpen && w.isVisible();
+    startDisabled = startDisabled && !find<QPushButton>(w, "开始分班按钮")->isEnabled();
+  });
+  click(w, "开始分班按钮");
+  EXPECT_GT(progressSeen, 0);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(startDisabled);
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("  正在导入数据，不能关闭本窗口。"));
+  db::Result placed = state.db.query(QStringLiteral("select count(*) from `分班表` where my_class_for_dividing like '平%'"));
+  EXPECT_EQ(placed.value(0), QStringLiteral("30"));
+  prompt.answer(false);
+  w.reject();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(prompt.last().text, QStringLiteral("您的分班表没有保存，是否真的退出？"));
+}
+
+}  // namespace
+}  // namespace sa::division
