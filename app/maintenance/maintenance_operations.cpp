@@ -1,6 +1,7 @@
 #include "app/maintenance/maintenance_operations.h"
 
 #include "app/core/main_window.h"
+#include "app/maintenance/database_viewer_window.h"
 #include "app/maintenance/day_backup_service.h"
 #include "app/maintenance/history_window.h"
 #include "app/maintenance/initialisation_service.h"
@@ -36,6 +37,11 @@ void registerMaintenanceOperations(core::MainWindow& window, core::AppState& sta
     state.historyItem = dialog.chosen();
     w->setHistoryMode(state.historyItem);
     w->reloadCurrentPage();
+  });
+  window.operations().setHandler(QStringLiteral("系统数据库察看"), [w, &state, &prompt] {
+    DatabaseViewerWindow viewer(state, prompt, w);
+    viewer.loadTables();
+    viewer.exec();
   });
   window.operations().setHandler(QStringLiteral("系统数据初始化"), [w, &state, &prompt] {
     if (initialiseSystem(state, prompt)) emit w->restartRequested();
