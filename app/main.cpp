@@ -13,6 +13,7 @@
 #include "app/exams/command_line.h"
 #include "app/exams/score_grid_operations.h"
 #include "app/exams/standard_score_operations.h"
+#include "app/maintenance/backup_command.h"
 #include "app/maintenance/maintenance_operations.h"
 #include "app/students/change_operations.h"
 #include "app/students/lifecycle_operations.h"
@@ -22,14 +23,17 @@
 #include "app/staff/wage_operations.h"
 #include "app/ui/qt_chinese.h"
 #include "app/ui/qt_prompt.h"
+#include "app/update/update_operations.h"
 #include "settings/own_area.h"
 
 int main(int argc, char** argv) {
   // Lets an installer check what a configured copy carries, without a display.
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--print-settings") == 0) return sa::settings::printOwnSettings();
-  // Work without windows (ranking), beside a running copy.
+  // Work without windows (ranking, analysis, backups), beside a running copy.
   if (const auto status = sa::exams::runCommandLine(argc, argv, &sa::settings::readOwnSettings)) return *status;
+  if (const auto status = sa::maintenance::runBackupCommandLine(argc, argv, &sa::settings::readOwnSettings))
+    return *status;
   QApplication app(argc, argv);
   sa::ui::installQtChinese(app);
   // The main window stays hidden until a login; windows closing must not end
@@ -57,6 +61,13 @@ int main(int argc, char** argv) {
     sa::maintenance::registerMaintenanceOperations(*window, state, prompt);
     sa::staff::registerStaffOperations(*window, state, prompt);
     sa::division::registerDivisionOperations(*window, state, prompt);
+    // The update check logs out itself before it ends the program.
+    sa::update::registerUpdateOperations(
+        *window, state, [&controller] { return controller.splash(); },
+        [&state] {
+          state.db.close();
+          QCoreApplication::exit(0);
+        });
   });
   if (!controller.start(sa::settings::readOwnSettings())) return 0;
   return app.exec();

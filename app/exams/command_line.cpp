@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/core/startup_steps.h"
+#include "app/core/command_session.h"
 #include "app/exams/analyse_command.h"
 #include "app/exams/rank_command.h"
 
@@ -29,9 +29,7 @@ std::optional<int> runCommandLine(int argc, char** argv, settings::Settings (*ow
     if (args[k] == QLatin1String("--bands")) request.bands = args[k + 1];
   }
   core::AppState state;
-  state.appDir = QCoreApplication::applicationDirPath();
-  core::takeSettings(state, ownSettings());
-  state.serverAddress = core::resolveToIPv4(state.serverAddress);
+  core::prepareCommandState(state, ownSettings());
   if (analyse) {
     if (rank) {
       std::fprintf(stderr, "%s\n", QStringLiteral("--rank 与 --analyse 不能同时使用。").toUtf8().constData());

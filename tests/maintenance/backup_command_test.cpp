@@ -1,0 +1,89 @@
+// The day backup and restore from the command line: the window's login and
+// level test, the texts on the right stream, and the exit status.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include "app/maintenance/backup_command.h"
+#include "common/date_text.h"
+#include "tests/support/test_database.h"
+
+namespace sa::maintenance {
+namespace {
+
+class BackupCommand : public test::DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(dir.isValid());
+    exec("drop database if exists `backup`");
+    exec("insert into users (User,PassWord,Level) values ('教务员',SHA1(CONCAT(UPPER('教务员'),':',UPPER('pw'))),'1110'),"
+         "('访客',SHA1(CONCAT(UPPER('访客'),':',UPPER('pw'))),'0')");
+    exec("insert into 学籍表 (ID,name,class) values (1,'甲','1年级1班')");
+    qputenv("SCHOOLADMIN_PASSWORD", "pw");
+  }
+  void TearDown() override {
+    qunsetenv("SCHOOLADMIN_PASSWORD");
+    db.execute("drop database if exists `backup`");
+  }
+
+  int run(const BackupRequest& request) {
+    QTemporaryFile o, e;
+    EXPECT_TRUE(o.open() && e.open());
+    std::FILE* fo = std::fopen(QFile::encodeName(o.fileName()).constData(), "w");
+    std::FILE* fe = std::fopen(QFile::encodeName(e.fileName()).constData(), "w");
+    const db::ConnectionParams p = test::serverParams();
+    core::AppState state;
+    state.serverAddress = p.host;
+    state.serverPort = p.port;
+    state.mysqlUser = p.user;
+    state.mysqlPassword = p.password;
+    state.appDir = dir.path();
+    const int status = runBackupCommand(state, request, fo, fe);
+    std::fclose(fo);
+    std::fclose(fe);
+    out = QString::fromUtf8(o.readAll());
+    err = QString::fromUtf8(e.readAll());
+    return status;
+  }
+
+  QTemporaryDir dir;
+  QString out, err;
+};
+
+TEST_F(BackupCommand, BacksUpAndRestoresWithTheWindowsRules) {
+  const QString today = dateText(QDate::currentDate());
+  EXPECT_EQ(run({false, QStringLiteral("教务员"), {}, {QStringLiteral("students"), QStringLiteral("others")}}), 0);
+  EXPECT_TRUE(out.contains(QStringLiteral("√完成学生数据文件的备份"))) << out.toStdString();
+  EXPECT_TRUE(out.trimmed().endsWith(QStringLiteral("备份系统数据完成！")));
+  EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from `backup`.`%1学籍表`").arg(today)), "1");
+  // The account is logged out again afterwards.
+  EXPECT_EQ(scalar("select Online from users where User='教务员'"), "0");
+
+  exec("delete from 学籍表");
+  EXPECT_EQ(run({true, QStringLiteral("教务员"), today, {QStringLiteral("students")}}), 0);
+  EXPECT_EQ(scalar("select name from 学籍表"), QStringLiteral("甲"));
+
+  struct Case {
+    const char* what;
+    BackupRequest request;
+    int status;
+  };
+  const Case cases[] = {
+      {"unknown group", {false, QStringLiteral("教务员"), {}, {QStringLiteral("pupils")}}, 2},
+      {"restore point that is no date", {true, QStringLiteral("教务员"), QStringLiteral("yesterday"), {QStringLiteral("students")}}, 2},
+      {"level too low", {false, QStringLiteral("访客"), {}, {QStringLiteral("students")}}, 5},
+      {"no backup of that day", {true, QStringLiteral("教务员"), QStringLiteral("2001年1月1日"), {QStringLiteral("students")}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(run(c.request), c.status);
+    EXPECT_FALSE(err.isEmpty());
+  }
+  EXPECT_EQ(scalar("select name from 学籍表"), QStringLiteral("甲"));
+}
+
+}  // namespace
+}  // namespace sa::maintenance
