@@ -1,9 +1,14 @@
 #include "common/xlsx_reader.h"
 
 #include <QFile>
+#include <QHash>
+#include <QTime>
 #include <QXmlStreamReader>
+#include <cmath>
 #include <functional>
 #include <unzip.h>
+
+#include "common/date_text.h"
 
 namespace sa::sheet {
 
@@ -104,10 +109,15 @@ void parseRef(QStringView ref, int* column, qint64* row) {
 }
 
 // The part of the first worksheet, as the workbook and its relations name it.
-QString firstSheetPart(Package& pkg, qint64* budget, QString* error) {
+// Also tells whether the workbook counts its dates from 1904.
+QString firstSheetPart(Package& pkg, qint64* budget, bool* date1904, QString* error) {
   QString relId;
   if (!pkg.streamXml(QStringLiteral("xl/workbook.xml"), budget,
                      [&](QXmlStreamReader& xml) {
+                       if (xml.isStartElement() && xml.name() == QLatin1String("workbookPr")) {
+                         const auto v = xml.attributes().value(QLatin1String("date1904"));
+                         *date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+                       }
                        if (xml.isStartElement() && xml.name() == QLatin1String("sheet")) {
                          for (const QXmlStreamAttribute& a : xml.attributes())
                            if (a.name() == QLatin1String("id")) relId = a.value().toString();
@@ -135,6 +145,102 @@ QString firstSheetPart(Package& pkg, qint64* budget, QString* error) {
   if (target.isEmpty()) return QStringLiteral("xl/worksheets/sheet1.xml");
   if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
   return QStringLiteral("xl/") + target;
+}
+
+
+// What a cell's number format makes of its number.
+enum class Shown { Number, Date, DateTime, Time };
+
+// The built-in formats that show dates or times, the Chinese ones among them.
+Shown builtinFormat(int id) {
+  if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58)
+    return Shown::Date;
+  if (id == 22) return Shown::DateTime;
+  if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56) return Shown::Time;
+  return Shown::Number;
+}
+
+// A format code read for its date and time parts, leaving out quoted text,
+// escaped characters and [colour]/[condition] sections. "m" is a month unless
+// hours or seconds are about.
+Shown customFormat(const QString& code) {
+  QString bare;
+  bool quoted = false;
+  int bracket = 0;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
+    if (c == QLatin1Char('"')) quoted = !quoted;
+    else if (quoted) continue;
+    else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) ++i;
+    else if (c == QLatin1Char('[')) ++bracket;
+    else if (c == QLatin1Char(']')) bracket = std::max(0, bracket - 1);
+    else if (bracket == 0) bare += c.toLower();
+  }
+  // Only the first section (positive numbers) decides.
+  bare = bare.section(QLatin1Char(';'), 0, 0);
+  const bool time = bare.contains(QLatin1Char('h')) || bare.contains(QLatin1Char('s'));
+  const bool date = bare.contains(QLatin1Char('y')) || bare.contains(QLatin1Char('d')) || (!time && bare.contains(QLatin1Char('m')));
+  if (date && time) return Shown::DateTime;
+  if (date) return Shown::Date;
+  if (time) return Shown::Time;
+  return Shown::Number;
+}
+
+// A date serial as the system writes dates (2010年9月1日), with the time of
+// day where the format shows one; empty when the number is no date.
+QString serialText(double serial, Shown shown, bool date1904) {
+  if (!std::isfinite(serial) || serial < 0 || serial >= 2958466) return {};
+  qint64 days = qint64(std::floor(serial));
+  qint64 seconds = std::llround((serial - double(days)) * 86400.0);
+  if (seconds >= 86400) {
+    ++days;
+    seconds -= 86400;
+  }
+  const QString clock = QTime(0, 0).addSecs(int(seconds)).toString(QStringLiteral("H:mm:ss"));
+  if (shown == Shown::Time) return clock;
+  // Day 1 is 1900-01-01, and 1900 is counted as a leap year (day 60 is the
+  // 29th of February that never was).
+  QDate date;
+  if (date1904) date = QDate(1904, 1, 1).addDays(days);
+  else if (days >= 61) date = QDate(1899, 12, 30).addDays(days);
+  else if (days >= 1 && days < 60) date = QDate(1899, 12, 31).addDays(days);
+  else return {};
+  const QString day = dateText(date);
+  if (day.isEmpty()) return {};
+  return shown == Shown::DateTime && seconds != 0 ? day + QLatin1Char(' ') + clock : day;
+}
+
+// For each cell style (the "s" of a cell), what its number format shows.
+bool readStyles(Package& pkg, qint64* budget, QVector<Shown>* styles, QString* error) {
+  styles->clear();
+  const QString part = QStringLiteral("xl/styles.xml");
+  if (!pkg.has(part)) return true;
+  QHash<int, Shown> custom;
+  bool inCellXfs = false;
+  return pkg.streamXml(part, budget,
+                       [&](QXmlStreamReader& xml) {
+                         if (xml.isStartElement()) {
+                           const auto n = xml.name();
+                           const QXmlStreamAttributes a = xml.attributes();
+                           if (n == QLatin1String("numFmt")) {
+                             custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                                           customFormat(a.value(QLatin1String("formatCode")).toString()));
+                           } else if (n == QLatin1String("cellXfs")) {
+                             inCellXfs = true;
+                           } else if (inCellXfs && n == QLatin1String("xf")) {
+                             if (styles->size() >= (1 << 16)) {
+                               if (error) *error = kDamaged;
+                               return false;
+                             }
+                             const int id = a.value(QLatin1String("numFmtId")).toInt();
+                             styles->append(custom.contains(id) ? custom.value(id) : builtinFormat(id));
+                           }
+                         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+                           return false;
+                         }
+                         return true;
+                       },
+                       error);
 }
 
 bool readParts(const QString& path, Grid* out, QString* error, const Limits& limits);
@@ -204,13 +310,17 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
     if (error && !error->isEmpty()) return false;
   }
 
-  const QString sheetPart = firstSheetPart(pkg, &budget, error);
+  bool date1904 = false;
+  const QString sheetPart = firstSheetPart(pkg, &budget, &date1904, error);
   if (sheetPart.isEmpty()) return false;
+  QVector<Shown> styles;
+  if (!readStyles(pkg, &budget, &styles, error) || (error && !error->isEmpty())) return false;
 
   qint64 rowIndex = -1;
   int nextColumn = 0;
   int column = 0;
   QString type;
+  Shown shown = Shown::Number;
   QString value;
   QString inlineText;
   bool inCell = false, inV = false, inT = false;
@@ -231,6 +341,9 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
             parseRef(xml.attributes().value(QLatin1String("r")), &column, &unused);
             if (column < 0) column = nextColumn;
             type = xml.attributes().value(QLatin1String("t")).toString();
+            bool styled = false;
+            const int style = xml.attributes().value(QLatin1String("s")).toInt(&styled);
+            shown = styled && style >= 0 && style < styles.size() ? styles[style] : Shown::Number;
             value.clear();
             inlineText.clear();
             inCell = true;
@@ -272,7 +385,9 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
             } else {
               bool isNumber = false;
               const double number = value.trimmed().toDouble(&isNumber);
-              text = isNumber ? numberText(number) : value;
+              // Dates are numbers that a date format shows as dates.
+              if (isNumber && shown != Shown::Number) text = serialText(number, shown, date1904);
+              if (text.isEmpty()) text = isNumber ? numberText(number) : value;
             }
             if (text.isEmpty()) return true;
             if (rowIndex < 0) rowIndex = 0;

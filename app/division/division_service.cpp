@@ -300,17 +300,25 @@ bool DivisionService::open(const QString& display) {
   }
   table_ = table;
   fields_ = head.columns();
-  db::Result labels = db_.query(QStringLiteral("select distinct my_class_for_dividing from %1 where my_class_for_dividing<>'0' "
-                                               "order by CHAR_LENGTH(my_class_for_dividing) asc, my_class_for_dividing asc;")
-                                    .arg(quoteName(table)));
-  if (!labels) {
+  nameColumn_ = reg.rowCount() > 0 ? reg.value(QStringLiteral("studentname")).toInt() : 0;
+  if (!loadLabels()) {
     status(QStringLiteral("很遗憾，读取%1记录失败").arg(display));
     return false;
   }
-  while (labels.next())
-    if (!labels.value(0).isEmpty()) labels_ << labels.value(0);
   refreshSummary();
   status(QStringLiteral("成功读取%1记录").arg(display));
+  return true;
+}
+
+bool DivisionService::loadLabels() {
+  // Shorter labels first, so 快2 comes before 快10.
+  db::Result labels = db_.query(QStringLiteral("select distinct my_class_for_dividing from %1 where my_class_for_dividing<>'0' "
+                                               "order by CHAR_LENGTH(my_class_for_dividing) asc, my_class_for_dividing asc;")
+                                    .arg(quoteName(table_)));
+  if (!labels) return false;
+  labels_.clear();
+  while (labels.next())
+    if (!labels.value(0).isEmpty()) labels_ << labels.value(0);
   return true;
 }
 
@@ -403,17 +411,57 @@ bool DivisionService::renameLabel(const QString& oldLabel, const QString& newLab
 }
 
 QVector<Candidate> DivisionService::candidates(const QString& nameField, const QString& scoreField, const QString& score,
-                                               int difference, const QString& label) {
+                                               int difference, const QString& label, Bounds bounds) {
   const double s = sqlNumber(score);
   const QString sc = quoteName(scoreField);
-  db::Result r = db_.query(QStringLiteral("select id,%1,%2,my_class_for_dividing,%3 from %4 where %2+0>=%5 and %2+0<%6 and comm=0 "
+  const QString low = bounds == Bounds::FromBelow ? QStringLiteral(">=") : QStringLiteral(">");
+  const QString high = bounds == Bounds::AboveUpTo ? QStringLiteral("<=") : QStringLiteral("<");
+  db::Result r = db_.query(QStringLiteral("select id,%1,%2,my_class_for_dividing,%3 from %4 where %2+0%8%5 and %2+0%9%6 and comm=0 "
                                           "and my_class_for_dividing<>%7 order by %2+0 desc, id;")
                                .arg(quoteName(nameField), sc, quoteName(basis_.gender), quoteName(table_),
                                     db_.quoted(QString::number(s - difference, 'g', 15)),
-                                    db_.quoted(QString::number(s + difference, 'g', 15)), db_.quoted(label)));
+                                    db_.quoted(QString::number(s + difference, 'g', 15)), db_.quoted(label), low, high));
   QVector<Candidate> out;
   while (r && r.next()) out.append({r.value(0).toLongLong(), r.value(1), r.value(2), r.value(3), r.value(4)});
   return out;
+}
+
+bool DivisionService::findPupils(const QString& nameField, const QString& name, QVector<Candidate>* found) {
+  found->clear();
+  db::Result r = db_.query(QStringLiteral("select id,%1,%2,%3,my_class_for_dividing from %4 where %1=%5 order by id;")
+                               .arg(quoteName(nameField), quoteName(basis_.basis1), quoteName(basis_.gender), quoteName(table_),
+                                    db_.quoted(name)));
+  if (!r) {
+    prompt_.message(QStringLiteral("执行搜索分班表--%1失败！").arg(displayName(table_)), kError, ui::Icon::Error);
+    return false;
+  }
+  while (r.next()) found->append({r.value(0).toLongLong(), r.value(1), r.value(2), r.value(4), r.value(3)});
+  return true;
+}
+
+bool DivisionService::storeNameColumn(int column) {
+  if (!db_.execute(QStringLiteral("update %1 set studentname='%2' where name=%3;").arg(quoteName(kRegister)).arg(column).arg(db_.quoted(table_)))) {
+    prompt_.message(QStringLiteral("保存学生姓名列号失败。"), kError, ui::Icon::Error);
+    return false;
+  }
+  nameColumn_ = column;
+  return true;
+}
+
+bool DivisionService::setPupilLabel(qint64 id, const QString& label) {
+  // A pupil without a class would drop out of every class list.
+  const QString v = label.trimmed();
+  if (v.isEmpty() || v == QLatin1String("0")) {
+    prompt_.message(QStringLiteral("请填写学生的班级名称。"), kHint);
+    return false;
+  }
+  if (!db_.execute(QStringLiteral("update %1 set my_class_for_dividing=%2 where id='%3';").arg(quoteName(table_), db_.quoted(v)).arg(id))) {
+    prompt_.message(QStringLiteral("修改班级失败。"), kError, ui::Icon::Error);
+    return false;
+  }
+  loadLabels();
+  refreshSummary();
+  return true;
 }
 
 bool DivisionService::swap(qint64 pupilId, qint64 partnerId, bool directed) {

@@ -34,6 +34,13 @@ struct Basis {
   QString girl;
 };
 
+// Which ends of the score window s-d … s+d a swap search includes.
+enum class Bounds {
+  AboveUpTo,  // s-d < score <= s+d: the partial swap as it opens
+  FromBelow,  // s-d <= score < s+d: the partial swap after the column numbers are confirmed
+  Between,    // s-d < score < s+d: the directed swap
+};
+
 struct Candidate {
   qint64 id = 0;
   QString name;
@@ -94,7 +101,15 @@ class DivisionService {
   // Swap partners for a pupil of score `score` in class `label`: free pupils
   // of other classes within `difference` of the score, best first.
   QVector<Candidate> candidates(const QString& nameField, const QString& scoreField, const QString& score, int difference,
-                                const QString& label);
+                                const QString& label, Bounds bounds = Bounds::FromBelow);
+  // The pupils of the open table called `name`, with their basis-1 score.
+  // False (after a box) when the search itself failed.
+  bool findPupils(const QString& nameField, const QString& name, QVector<Candidate>* found);
+  // The name column number kept in the register for the open table, 0 when none.
+  int nameColumn() const { return nameColumn_; }
+  bool storeNameColumn(int column);
+  // Puts one pupil into another class at once; the class lists follow.
+  bool setPupilLabel(qint64 id, const QString& label);
   // Exchanges the classes of two pupils. A directed swap locks the moved pupil.
   bool swap(qint64 pupilId, qint64 partnerId, bool directed);
   bool clearLocks();
@@ -121,6 +136,7 @@ class DivisionService {
     if (status_) status_(text);
   }
   bool fail(db::Transaction& tx, const QString& text);
+  bool loadLabels();
 
   db::Connection& db_;
   ui::Prompt& prompt_;
@@ -137,6 +153,7 @@ class DivisionService {
   QStringList fields_;
   QStringList labels_;
   QVector<SummaryRow> summary_;
+  int nameColumn_ = 0;
 };
 
 }  // namespace sa::division

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -80,6 +81,7 @@ DivisionWindow::DivisionWindow(core::AppState& state, ui::Prompt& prompt, QWidge
   grid_ = named(new QTableWidget(split), "分班数据表格");
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  connect(grid_, &QTableWidget::itemChanged, this, &DivisionWindow::classCellEdited);
   summary_ = named(new QTreeWidget(split), "监视超级列表框");
   summary_->setHeaderLabels({QStringLiteral("班级"), QStringLiteral("男生"), QStringLiteral("女生"), QStringLiteral("平均分")});
   summary_->setRootIsDecorated(false);
@@ -193,31 +195,96 @@ QWidget* DivisionWindow::renamePage() {
 }
 
 QWidget* DivisionWindow::swapPage() {
-  auto* page = named(new QWidget(this), "调班外形框");
-  auto* grid = new QGridLayout(page);
-  nameColumn_ = named(new QLineEdit(page), "学生姓名列号编辑框");
-  scoreColumn_ = named(new QLineEdit(page), "分数列号编辑框");
-  difference_ = named(new QLineEdit(QStringLiteral("1"), page), "分数差编辑框");
-  candidates_ = named(new QTreeWidget(page), "调换对象超级列表框");
-  candidates_->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("班级"), QStringLiteral("分数"), QStringLiteral("性别")});
-  candidates_->setRootIsDecorated(false);
-  auto* search = button(page, "按钮_局部调班", QStringLiteral("局部调班"));
-  auto* swap = button(page, "确定调班按钮", QStringLiteral("→ 调班 ←"));
-  auto* clear = button(page, "按钮_清除禁止调班", QStringLiteral("清除禁止调班标记"));
-  grid->addWidget(new QLabel(QStringLiteral("学生姓名列号："), page), 0, 0);
+  auto* page = new QWidget(this);
+  auto* row = new QHBoxLayout(page);
+  auto* panel = named(new QGroupBox(QStringLiteral("调班"), page), "调班外形框");
+  auto* grid = new QGridLayout(panel);
+  nameColumn_ = named(new QLineEdit(panel), "学生姓名列号编辑框");
+  scoreColumn_ = named(new QLineEdit(panel), "分数列号编辑框");
+  differenceEdit_ = named(new QLineEdit(QStringLiteral("1"), panel), "分数差编辑框");
+  for (QLineEdit* e : {nameColumn_, scoreColumn_, differenceEdit_}) e->setMaximumWidth(60);
+  auto* confirm = button(panel, "列号确定按钮", QStringLiteral("确定列号"));
+  auto* difference = button(panel, "按钮7", QStringLiteral("修改分数差"));
+  auto* partial = button(panel, "按钮_局部调班", QStringLiteral("局部调班"));
+  auto* directed = button(panel, "按钮_定向调班", QStringLiteral("定向调班"));
+  auto* clear = button(panel, "按钮_清除禁止调班", QStringLiteral("清除禁止调班标记"));
+  auto* remove = button(panel, "删除学生按钮", QStringLiteral("删除学生"));
+  swapMode_ = named(new QLabel(QStringLiteral("局部调班"), panel), "调班方式标签");
+  grid->addWidget(new QLabel(QStringLiteral("学生姓名列号："), panel), 0, 0);
   grid->addWidget(nameColumn_, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("分数列号："), page), 1, 0);
+  grid->addWidget(confirm, 0, 2, 2, 1);
+  grid->addWidget(new QLabel(QStringLiteral("分数列号："), panel), 1, 0);
   grid->addWidget(scoreColumn_, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("输入分数差(默认1分)："), page), 2, 0);
-  grid->addWidget(difference_, 2, 1);
-  grid->addWidget(search, 3, 0);
-  grid->addWidget(clear, 3, 1);
-  grid->addWidget(candidates_, 0, 2, 4, 1);
-  grid->addWidget(swap, 0, 3);
-  grid->setColumnStretch(2, 1);
-  connect(search, &QPushButton::clicked, this, &DivisionWindow::searchCandidates);
+  grid->addWidget(new QLabel(QStringLiteral("输入分数差(默认1分)："), panel), 2, 0);
+  grid->addWidget(differenceEdit_, 2, 1);
+  grid->addWidget(difference, 2, 2);
+  grid->addWidget(partial, 3, 0);
+  grid->addWidget(directed, 3, 1, 1, 2);
+  grid->addWidget(clear, 4, 0);
+  grid->addWidget(remove, 4, 1, 1, 2);
+
+  // The pupil to move (directed swaps find it by name), the swap, the partners.
+  auto* lists = new QGridLayout;
+  swapMode_->setStyleSheet(QStringLiteral("font-weight: bold"));
+  searchName_ = named(new QLineEdit(page), "搜索姓名编辑框");
+  searchName_->setPlaceholderText(QStringLiteral("学生姓名"));
+  auto* search = button(page, "搜索按钮", QStringLiteral("搜索"));
+  found_ = named(new QTreeWidget(page), "调班左边超级列表框");
+  candidates_ = named(new QTreeWidget(page), "调换对象超级列表框");
+  for (QTreeWidget* t : {found_, candidates_}) {
+    t->setHeaderLabels({QStringLiteral("姓名"), QStringLiteral("班级"), QStringLiteral("分数"), QStringLiteral("性别")});
+    t->setRootIsDecorated(false);
+    t->header()->setDefaultSectionSize(58);
+    t->setMinimumWidth(4 * 58 + 24);
+  }
+  auto* swap = button(page, "确定调班按钮", QStringLiteral("→ 调班 ←"));
+  auto* searchRow = new QHBoxLayout;
+  searchRow->addWidget(swapMode_);
+  searchRow->addWidget(searchName_, 1);
+  searchRow->addWidget(search);
+  lists->addLayout(searchRow, 0, 0);
+  lists->addWidget(found_, 1, 0);
+  lists->addWidget(swap, 1, 1, Qt::AlignVCenter);
+  lists->addWidget(new QLabel(QStringLiteral("可以调换的学生："), page), 0, 2);
+  lists->addWidget(candidates_, 1, 2);
+
+  auto* add = named(new QGroupBox(QStringLiteral("添加学生"), page), "添加学生外形框");
+  auto* form = new QGridLayout(add);
+  addField_ = named(new QComboBox(add), "分班表字段组合框1");
+  addValue_ = named(new QLineEdit(add), "字段值编辑框");
+  addClass_ = named(new QComboBox(add), "添加学生班级组合框");
+  addPairs_ = named(new QLabel(add), "添加学生信息标签");
+  addPairs_->setWordWrap(true);
+  auto* collect = button(add, "添加信息按钮", QStringLiteral("汇总填写信息"));
+  auto* store = button(add, "保存信息按钮", QStringLiteral("保存填写信息"));
+  form->addWidget(new QLabel(QStringLiteral("字段："), add), 0, 0);
+  form->addWidget(addField_, 0, 1);
+  form->addWidget(new QLabel(QStringLiteral("字段值："), add), 1, 0);
+  form->addWidget(addValue_, 1, 1);
+  form->addWidget(new QLabel(QStringLiteral("班级："), add), 2, 0);
+  form->addWidget(addClass_, 2, 1);
+  form->addWidget(collect, 3, 0);
+  form->addWidget(store, 3, 1);
+  form->addWidget(addPairs_, 4, 0, 1, 2);
+  form->setVerticalSpacing(4);
+  form->setColumnStretch(1, 1);
+  showPairs();
+
+  row->addWidget(panel);
+  row->addLayout(lists, 1);
+  row->addWidget(add);
+  connect(confirm, &QPushButton::clicked, this, &DivisionWindow::confirmColumns);
+  connect(difference, &QPushButton::clicked, this, &DivisionWindow::changeDifference);
+  connect(partial, &QPushButton::clicked, this, &DivisionWindow::startPartialSwap);
+  connect(directed, &QPushButton::clicked, this, &DivisionWindow::startDirectedSwap);
+  connect(search, &QPushButton::clicked, this, &DivisionWindow::searchName);
+  connect(searchName_, &QLineEdit::returnPressed, this, &DivisionWindow::searchName);
+  connect(found_, &QTreeWidget::itemClicked, this, &DivisionWindow::directedCandidates);
   connect(swap, &QPushButton::clicked, this, &DivisionWindow::swapChosen);
   connect(clear, &QPushButton::clicked, this, &DivisionWindow::clearLocks);
+  connect(remove, &QPushButton::clicked, this, &DivisionWindow::deletePupil);
+  connect(collect, &QPushButton::clicked, this, &DivisionWindow::collectPair);
+  connect(store, &QPushButton::clicked, this, &DivisionWindow::savePupil);
   return page;
 }
 
@@ -349,6 +416,7 @@ void DivisionWindow::loadHeadings(const QString& path) {
     item->setCheckState(0, Qt::Unchecked);
   }
   // A look at the list before importing it: its first rows.
+  setGridEditable(false);
   grid_->clear();
   grid_->setColumnCount(int(sheet_.headings.size()));
   grid_->setHorizontalHeaderLabels(sheet_.headings);
@@ -447,13 +515,24 @@ void DivisionWindow::fillDivisions() {
 
 void DivisionWindow::divisionChosen(int index) {
   labels_->clear();
+  addClass_->clear();
+  addField_->clear();
+  pairs_.clear();
+  showPairs();
+  closeSwap();
+  setGridEditable(false);
   grid_->clear();
   grid_->setRowCount(0);
   if (index < 0) return;
   if (!service_.open(divisions_->itemText(index))) return;
   divisions_->setCurrentIndex(index);
-  labels_->addItems(service_.labels());
+  fillLabelLists();
   labels_->setCurrentIndex(-1);
+  // The id is given by the program, never typed.
+  for (const QString& f : service_.fields())
+    if (f != QLatin1String("id")) addField_->addItem(shownField(f), f);
+  addField_->setCurrentIndex(-1);
+  nameColumn_->setText(service_.nameColumn() > 0 ? QString::number(service_.nameColumn()) : QString());
   // The field list now offers the table's fields for the report.
   {
     QSignalBlocker quiet(columns_);
@@ -485,6 +564,7 @@ void DivisionWindow::showReport() {
   labels_->setEnabled(true);
   progressLabel_->clear();
   if (!ok) return;
+  setGridEditable(false);
   grid_->clear();
   grid_->clearSpans();
   grid_->setColumnCount(kReportColumns);
@@ -506,11 +586,16 @@ void DivisionWindow::deleteDivision() {
   divisions_->removeItem(divisions_->currentIndex());
   divisions_->setCurrentIndex(-1);
   labels_->clear();
+  addClass_->clear();
+  addField_->clear();
+  closeSwap();
+  setGridEditable(false);
   summary_->clear();
   grid_->setRowCount(0);
 }
 
 void DivisionWindow::classChosen(int index) {
+  setGridEditable(false);
   grid_->clear();
   grid_->clearSpans();
   grid_->horizontalHeader()->setVisible(true);
@@ -521,12 +606,24 @@ void DivisionWindow::classChosen(int index) {
   if (!service_.classPupils(labels_->itemText(index), &fields, &rows)) return;
   QStringList headings;
   for (const QString& c : fields) headings << shownField(c);
+  const QSignalBlocker quiet(grid_);
   grid_->setColumnCount(int(headings.size()));
   grid_->setHorizontalHeaderLabels(headings);
   grid_->setRowCount(int(rows.size()));
+  // Only the class may be edited here; it is written at once.
+  const int classAt = int(fields.indexOf(kClassField));
   for (int row = 0; row < rows.size(); ++row)
-    for (int c = 0; c < rows[row].size(); ++c) grid_->setItem(row, c, new QTableWidgetItem(rows[row][c]));
+    for (int c = 0; c < rows[row].size(); ++c) {
+      auto* item = new QTableWidgetItem(rows[row][c]);
+      if (c == classAt)
+        item->setData(Qt::UserRole, rows[row][c]);
+      else
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      grid_->setItem(row, c, item);
+    }
   grid_->resizeColumnsToContents();
+  setGridEditable(classAt >= 0);
+  classColumn_ = classAt;
 }
 
 void DivisionWindow::renameClass() {
@@ -538,48 +635,284 @@ void DivisionWindow::renameClass() {
   if (at < 0) return;
   if (!service_.renameLabel(labels_->currentText(), newName_->currentText())) return;
   labels_->setItemText(at, service_.labels().value(at));
+  if (at < addClass_->count()) addClass_->setItemText(at, service_.labels().value(at));
   showSummary();
   classChosen(at);
 }
 
-void DivisionWindow::searchCandidates() {
+bool DivisionWindow::columnsUsable() {
+  const int nameAt = nameColumn_->text().trimmed().toInt(), scoreAt = scoreColumn_->text().trimmed().toInt();
+  const qsizetype fields = service_.fields().size();
+  if (nameAt > 1 && scoreAt > 1 && nameAt <= fields && scoreAt <= fields) return true;
+  prompt_.message(QStringLiteral("   你没有输入学生姓名所在列号和分数列号\r\n\r\n   或者你输入的数值和表格实际情况不符"), kHint);
+  return false;
+}
+
+void DivisionWindow::startPartialSwap() {
+  directed_ = false;
+  swapMode_->setText(QStringLiteral("局部调班"));
+  found_->clear();
+  searchCandidates(Bounds::AboveUpTo);
+}
+
+void DivisionWindow::startDirectedSwap() {
+  candidates_->clear();
+  found_->clear();
+  if (service_.table().isEmpty()) {
+    prompt_.message(QStringLiteral("请选择需要调班的分班表。"), kHint);
+    steps_->setCurrentIndex(2);
+    return;
+  }
+  directed_ = true;
+  swapMode_->setText(QStringLiteral("定向调班"));
+  searchName_->setFocus();
+}
+
+void DivisionWindow::searchCandidates(Bounds bounds) {
   candidates_->clear();
   if (service_.table().isEmpty()) {
     prompt_.message(QStringLiteral("请选择需要调班的分班表。"), kHint);
     steps_->setCurrentIndex(2);
     return;
   }
-  const int nameAt = nameColumn_->text().toInt(), scoreAt = scoreColumn_->text().toInt();
+  if (!columnsUsable()) return;
   const QStringList& fields = service_.fields();
+  const int nameAt = nameColumn_->text().trimmed().toInt(), scoreAt = scoreColumn_->text().trimmed().toInt();
   const int row = grid_->currentRow();
-  if (nameAt <= 1 || scoreAt <= 1 || nameAt > fields.size() || scoreAt > fields.size()) {
-    prompt_.message(QStringLiteral("   你没有输入学生姓名所在列号和分数列号\r\n\r\n   或者你输入的数值和表格实际情况不符"), kHint);
+  // The pupil to move is the current row of a class listing.
+  if (row < 0 || classColumn_ < 0 || labels_->currentIndex() < 0) return;
+  const QString score = grid_->item(row, scoreAt - 1) ? grid_->item(row, scoreAt - 1)->text() : QString();
+  for (const Candidate& c : service_.candidates(fields[nameAt - 1], fields[scoreAt - 1], score, difference_, labels_->currentText(), bounds)) {
+    auto* item = new QTreeWidgetItem(candidates_, {c.name, c.label, c.score, c.gender});
+    item->setData(0, Qt::UserRole, c.id);
+  }
+}
+
+void DivisionWindow::confirmColumns() {
+  const QString nameText = nameColumn_->text().trimmed(), scoreText = scoreColumn_->text().trimmed();
+  if (nameText.isEmpty()) {
+    prompt_.message(QStringLiteral("请输入学生姓名所在列号"), kHint);
     return;
   }
-  if (row < 0 || labels_->currentIndex() < 0) return;
-  const QString score = grid_->item(row, scoreAt - 1) ? grid_->item(row, scoreAt - 1)->text() : QString();
-  for (const Candidate& c : service_.candidates(fields[nameAt - 1], fields[scoreAt - 1], score, std::max(1, difference_->text().toInt()),
-                                                labels_->currentText())) {
+  if (scoreText.isEmpty()) {
+    prompt_.message(QStringLiteral("请输入分数列号"), kHint);
+    return;
+  }
+  // Text that is no number counts as 0.
+  const int nameAt = nameText.toInt(), scoreAt = scoreText.toInt();
+  if (nameAt <= 0 || scoreAt <= 0) {
+    prompt_.message(QStringLiteral("请仔细看表格，最小应该是2"), kHint);
+    return;
+  }
+  if (service_.table().isEmpty()) {
+    prompt_.message(QStringLiteral("请选择需要调班的分班表。"), kHint);
+    steps_->setCurrentIndex(2);
+    return;
+  }
+  if (nameAt > service_.fields().size() || scoreAt > service_.fields().size()) {
+    prompt_.message(QStringLiteral("你输入的数值过大，请重新输入"), QStringLiteral("错误"));
+    return;
+  }
+  if (!service_.storeNameColumn(nameAt)) return;
+  if (!directed_) searchCandidates(Bounds::FromBelow);
+}
+
+void DivisionWindow::changeDifference() {
+  bool ok = false;
+  const double d = differenceEdit_->text().trimmed().toDouble(&ok);
+  if (!ok || d < 1 || d > 1e6) {
+    prompt_.message(QStringLiteral("请输入不小于1的分数差。"), kHint);
+    return;
+  }
+  difference_ = int(d);
+  differenceEdit_->setText(QString::number(difference_));
+  if (!nameColumn_->text().trimmed().isEmpty() && !scoreColumn_->text().trimmed().isEmpty()) confirmColumns();
+}
+
+void DivisionWindow::searchName() {
+  found_->clear();
+  candidates_->clear();
+  if (service_.table().isEmpty()) {
+    prompt_.message(QStringLiteral("请选择需要调班的分班表。"), kHint);
+    steps_->setCurrentIndex(2);
+    return;
+  }
+  if (!directed_) {
+    directed_ = true;
+    swapMode_->setText(QStringLiteral("定向调班"));
+  }
+  if (!columnsUsable()) return;
+  const QString name = searchName_->text().trimmed();
+  if (name.isEmpty()) {
+    prompt_.message(QStringLiteral("请输入学生姓名"), kHint);
+    return;
+  }
+  QVector<Candidate> found;
+  if (!service_.findPupils(service_.fields()[nameColumn_->text().trimmed().toInt() - 1], name, &found)) return;
+  for (const Candidate& c : found) {
+    auto* item = new QTreeWidgetItem(found_, {c.name, c.label, c.score, c.gender});
+    item->setData(0, Qt::UserRole, c.id);
+  }
+  if (found_->topLevelItemCount() == 1) {
+    found_->setCurrentItem(found_->topLevelItem(0));
+    directedCandidates();
+  }
+}
+
+void DivisionWindow::directedCandidates() {
+  candidates_->clear();
+  QTreeWidgetItem* pupil = found_->currentItem();
+  if (!pupil || !columnsUsable()) return;
+  const QStringList& fields = service_.fields();
+  const int nameAt = nameColumn_->text().trimmed().toInt(), scoreAt = scoreColumn_->text().trimmed().toInt();
+  // Partners come from the other classes than the searched pupil's own.
+  for (const Candidate& c : service_.candidates(fields[nameAt - 1], fields[scoreAt - 1], pupil->text(2), difference_, pupil->text(1),
+                                                Bounds::Between)) {
     auto* item = new QTreeWidgetItem(candidates_, {c.name, c.label, c.score, c.gender});
     item->setData(0, Qt::UserRole, c.id);
   }
 }
 
 void DivisionWindow::swapChosen() {
+  qint64 pupil = 0;
+  if (directed_) {
+    QTreeWidgetItem* chosen = found_->topLevelItemCount() == 1 ? found_->topLevelItem(0) : found_->currentItem();
+    if (!chosen) {
+      prompt_.message(QStringLiteral("请在左边的表格里选择需要调班的学生。"));
+      return;
+    }
+    pupil = chosen->data(0, Qt::UserRole).toLongLong();
+  }
   QTreeWidgetItem* partner = candidates_->currentItem();
   if (!partner) {
     prompt_.message(QStringLiteral("  请选择调换的对象"), kHint);
     return;
   }
-  const int row = grid_->currentRow();
-  if (row < 0 || !grid_->item(row, 0)) return;
+  if (!directed_) {
+    const int row = grid_->currentRow();
+    if (row < 0 || classColumn_ < 0 || !grid_->item(row, 0)) return;
+    pupil = grid_->item(row, 0)->text().toLongLong();
+  }
   divisions_->setEnabled(false);
-  const bool ok = service_.swap(grid_->item(row, 0)->text().toLongLong(), partner->data(0, Qt::UserRole).toLongLong(), false);
+  const bool ok = service_.swap(pupil, partner->data(0, Qt::UserRole).toLongLong(), directed_);
   divisions_->setEnabled(true);
   if (!ok) return;
-  candidates_->clear();
+  closeSwap();
   showSummary();
-  classChosen(labels_->currentIndex());
+  if (labels_->currentIndex() >= 0) classChosen(labels_->currentIndex());
+}
+
+void DivisionWindow::closeSwap() {
+  found_->clear();
+  candidates_->clear();
+}
+
+void DivisionWindow::setGridEditable(bool on) {
+  grid_->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed : QAbstractItemView::NoEditTriggers);
+  if (!on) classColumn_ = -1;
+}
+
+void DivisionWindow::classCellEdited(QTableWidgetItem* item) {
+  if (fillingGrid_ || classColumn_ < 0 || item->column() != classColumn_) return;
+  const QTableWidgetItem* idCell = grid_->item(item->row(), 0);
+  const QString before = item->data(Qt::UserRole).toString();
+  if (!idCell || item->text() == before) return;
+  const QSignalBlocker quiet(grid_);
+  if (!service_.setPupilLabel(idCell->text().toLongLong(), item->text())) {
+    item->setText(before);
+    return;
+  }
+  item->setText(item->text().trimmed());
+  item->setData(Qt::UserRole, item->text());
+  fillLabelLists();
+  showSummary();
+}
+
+void DivisionWindow::fillLabelLists() {
+  const QString current = labels_->currentIndex() >= 0 ? labels_->currentText() : QString();
+  labels_->clear();
+  labels_->addItems(service_.labels());
+  labels_->setCurrentIndex(labels_->findText(current));
+  addClass_->clear();
+  addClass_->addItems(service_.labels());
+  addClass_->setCurrentIndex(-1);
+}
+
+void DivisionWindow::deletePupil() {
+  if (service_.table().isEmpty()) {
+    prompt_.message(QStringLiteral("请选择需要处理的分班表。"), kHint);
+    return;
+  }
+  const int row = grid_->currentRow();
+  if (row < 0 || classColumn_ < 0 || !grid_->item(row, 0)) {
+    prompt_.message(QStringLiteral("请在表格里选择需要删除的学生。"), kHint);
+    return;
+  }
+  const int nameAt = nameColumn_->text().trimmed().toInt();
+  const QString name = nameAt > 1 && nameAt <= grid_->columnCount() && grid_->item(row, nameAt - 1) ? grid_->item(row, nameAt - 1)->text()
+                                                                                                   : QString();
+  if (!service_.deletePupil(grid_->item(row, 0)->text().toLongLong(), name)) return;
+  grid_->removeRow(row);
+  showSummary();
+}
+
+void DivisionWindow::showPairs() {
+  QStringList shown;
+  for (const auto& [field, value] : pairs_) shown << shownField(field) + QLatin1Char('=') + value;
+  addPairs_->setText(QStringLiteral("添加学生信息(如果不添加班级，默认为插入本班)：") + shown.join(QLatin1Char(' ')));
+}
+
+void DivisionWindow::collectPair() {
+  if (addField_->currentIndex() < 0) {
+    prompt_.message(QStringLiteral("请选择需要添加的字段。"), kHint);
+    return;
+  }
+  const QString field = addField_->currentData().toString();
+  QString value;
+  if (field == kClassField) {
+    if (addClass_->currentIndex() < 0) {
+      prompt_.message(QStringLiteral("请选择一个班级。"), kHint);
+      return;
+    }
+    value = addClass_->currentText();
+  } else {
+    value = addValue_->text().trimmed();
+    if (value.isEmpty()) {
+      prompt_.message(QStringLiteral("请填写需要添加的字段值。"), kHint);
+      return;
+    }
+  }
+  for (const auto& p : pairs_)
+    if (p.first == field) {
+      prompt_.message(QStringLiteral("需要添加的字段值不能重复。"), kHint);
+      return;
+    }
+  pairs_.append({field, value});
+  addValue_->clear();
+  showPairs();
+}
+
+void DivisionWindow::savePupil() {
+  if (service_.table().isEmpty()) {
+    prompt_.message(QStringLiteral("请选择需要处理的分班表。"), kHint);
+    return;
+  }
+  if (pairs_.isEmpty()) {
+    prompt_.message(QStringLiteral("请填写需要添加的字段值。"), kHint);
+    return;
+  }
+  bool hasClass = false;
+  for (const auto& p : pairs_) hasClass = hasClass || p.first == kClassField;
+  // Without a class of its own the pupil joins the class shown; with none shown it would join no class.
+  if (!hasClass && labels_->currentIndex() < 0) {
+    prompt_.message(QStringLiteral("请选择一个班级。"), kHint);
+    return;
+  }
+  if (!service_.addPupil(pairs_, labels_->currentText())) return;
+  pairs_.clear();
+  showPairs();
+  showSummary();
+  if (labels_->currentIndex() >= 0) classChosen(labels_->currentIndex());
 }
 
 void DivisionWindow::clearLocks() { service_.clearLocks(); }

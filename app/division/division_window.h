@@ -16,6 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class QTreeWidget;
 
 namespace sa::division {
@@ -52,8 +53,23 @@ class DivisionWindow : public QDialog {
   void deleteDivision();
   void classChosen(int index);
   void renameClass();
-  void searchCandidates();
+  void searchCandidates(Bounds bounds);
+  void startPartialSwap();
+  void startDirectedSwap();
+  void confirmColumns();
+  void changeDifference();
+  void searchName();
+  void directedCandidates();
+  bool columnsUsable();
   void swapChosen();
+  void closeSwap();
+  void classCellEdited(QTableWidgetItem* item);
+  void deletePupil();
+  void collectPair();
+  void savePupil();
+  void showPairs();
+  void fillLabelLists();
+  void setGridEditable(bool on);
   void clearLocks();
   void addMapping();
   void insertIntoRoll();
@@ -70,6 +86,11 @@ class DivisionWindow : public QDialog {
   QList<int> ticked_;
   bool listsFields_ = false;  // the column list shows the open table's fields, not the workbook's
   QList<QPair<QString, QString>> mapping_;
+  bool directed_ = false;    // the swap mode: 定向调班 rather than 局部调班
+  int difference_ = 1;       // the score difference d of the swap searches
+  int classColumn_ = -1;     // the grid column of the class while it lists pupils
+  bool fillingGrid_ = false;
+  QList<QPair<QString, QString>> pairs_;  // the new pupil's fields and values
 
   QComboBox* divisions_;
   QPushButton* deleteButton_;
@@ -91,8 +112,15 @@ class DivisionWindow : public QDialog {
   QComboBox* newName_;
   QLineEdit* nameColumn_;
   QLineEdit* scoreColumn_;
-  QLineEdit* difference_;
+  QLineEdit* differenceEdit_;
+  QLabel* swapMode_;
+  QLineEdit* searchName_;
+  QTreeWidget* found_;
   QTreeWidget* candidates_;
+  QComboBox* addField_;
+  QLineEdit* addValue_;
+  QComboBox* addClass_;
+  QLabel* addPairs_;
   QComboBox* divisionField_;
   QComboBox* rollField_;
   QTreeWidget* mappingList_;

@@ -400,3 +400,57 @@ TEST_F(DivisionServiceTest, AddingAndDeletingPupils) {
   EXPECT_FALSE(service.deletePupil(14, QString()));
   EXPECT_EQ(prompt.messages().last(), QStringLiteral("删除失败。"));
 }
+
+TEST_F(DivisionServiceTest, SwapSearchesNameSearchAndClassEdits) {
+  divided();
+  // 男生4 (597, 快1) with a difference of 2: each search has its own ends.
+  const struct {
+    Bounds bounds;
+    QStringList names;
+  } windows[] = {
+      {Bounds::AboveUpTo, {QStringLiteral("男生2"), QStringLiteral("男生3"), QStringLiteral("男生5")}},  // 595 < s <= 599
+      {Bounds::FromBelow, {QStringLiteral("男生3"), QStringLiteral("男生5"), QStringLiteral("男生6")}},  // 595 <= s < 599
+      {Bounds::Between, {QStringLiteral("男生3"), QStringLiteral("男生5")}},                         // 595 < s < 599
+  };
+  for (const auto& w : windows) {
+    QStringList names;
+    for (const Candidate& c : service.candidates(QStringLiteral("姓名"), QStringLiteral("总分"), QStringLiteral("597"), 2,
+                                                 QStringLiteral("快1"), w.bounds))
+      names << c.name;
+    EXPECT_EQ(names, w.names) << int(w.bounds);
+  }
+
+  QVector<Candidate> found;
+  ASSERT_TRUE(service.findPupils(QStringLiteral("姓名"), QStringLiteral("男生3"), &found));
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0].id, 3);
+  EXPECT_EQ(found[0].score, QStringLiteral("598"));
+  EXPECT_EQ(found[0].label, QStringLiteral("快3"));
+  EXPECT_EQ(found[0].gender, QStringLiteral("男"));
+  ASSERT_TRUE(service.findPupils(QStringLiteral("姓名"), QStringLiteral("O'Brien"), &found));
+  EXPECT_EQ(found.size(), 1);
+  ASSERT_TRUE(service.findPupils(QStringLiteral("姓名"), QStringLiteral("没有这个人"), &found));
+  EXPECT_TRUE(found.isEmpty());
+  prompt.clear();
+  EXPECT_FALSE(service.findPupils(QStringLiteral("没有这列"), QStringLiteral("男生3"), &found));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("执行搜索分班表--%1失败！").arg(kDisplay));
+  EXPECT_EQ(prompt.last().title, QStringLiteral("错误"));
+
+  // The name column number stays with the table for the next opening.
+  ASSERT_TRUE(service.storeNameColumn(2));
+  DivisionService again(db, prompt);
+  ASSERT_TRUE(again.open(kDisplay));
+  EXPECT_EQ(again.nameColumn(), 2);
+
+  ASSERT_TRUE(service.setPupilLabel(13, QStringLiteral(" 平2 ")));
+  EXPECT_EQ(scalar(QStringLiteral("select my_class_for_dividing from `%1` where id=13").arg(kTable)), QStringLiteral("平2"));
+  EXPECT_EQ(service.labels(), (QStringList{QStringLiteral("快1"), QStringLiteral("快2"), QStringLiteral("快3"), QStringLiteral("平2")}));
+  EXPECT_EQ(service.summary().last().label, QStringLiteral("平2"));
+  for (const QString& bad : {QStringLiteral(" "), QStringLiteral("0")}) {
+    EXPECT_FALSE(service.setPupilLabel(13, bad));
+    EXPECT_EQ(prompt.messages().last(), QStringLiteral("请填写学生的班级名称。"));
+  }
+  EXPECT_FALSE(service.setPupilLabel(13, QString(21, QLatin1Char('x'))));
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("修改班级失败。"));
+  EXPECT_EQ(scalar(QStringLiteral("select my_class_for_dividing from `%1` where id=13").arg(kTable)), QStringLiteral("平2"));
+}

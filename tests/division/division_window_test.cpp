@@ -50,6 +50,33 @@ class DivisionWindowTest : public test::DatabaseTest {
     box->setCurrentIndex(at);
     emit box->activated(at);
   }
+  // Imports 姓名, 总分 and 性别, deals one fast class of ten and two
+  // parallel classes, and saves: the fields are id, 姓名, 总分, 性别, 班级, comm.
+  void divideAndSave(DivisionWindow& w) {
+    prompt.choose(path);
+    click(w, "浏览按钮");
+    auto* columns = find<QTreeWidget>(w, "选择导入对象超级列表框");
+    for (const int i : {0, 2, 1}) columns->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    click(w, "导入数据库按钮");
+    choose(find<QComboBox>(w, "分班依据组合框"), QStringLiteral("总分"));
+    choose(find<QComboBox>(w, "分班依据组合框1"), QStringLiteral("性别"));
+    choose(find<QComboBox>(w, "性别组合框"), QStringLiteral("男"));
+    find<QLineEdit>(w, "快班数目编辑框")->setText(QStringLiteral("1"));
+    find<QLineEdit>(w, "快班人数编辑框")->setText(QStringLiteral("10"));
+    find<QLineEdit>(w, "平行班数目编辑框")->setText(QStringLiteral("2"));
+    find<QLineEdit>(w, "平行班人数编辑框")->setText(QStringLiteral("10"));
+    click(w, "开始分班按钮");
+    click(w, "保存分班数据按钮");
+  }
+  QString table() const { return savedTableName(QDate::currentDate()); }
+  QString pupil(const QString& name, const QString& column = QStringLiteral("my_class_for_dividing")) {
+    return scalar(QStringLiteral("select group_concat(`%1` order by id) from `%2` where `姓名`='%3'").arg(column, table(), name));
+  }
+  static QStringList names(QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) out << list->topLevelItem(i)->text(0);
+    return out;
+  }
   void shot(DivisionWindow& w, int page, const QString& name) {
     find<QTabWidget>(w, "步骤选择夹")->setCurrentIndex(page);
     QApplication::processEvents();
@@ -114,6 +141,7 @@ TEST_F(DivisionWindowTest, ImportDivideNameSwapAndInsert) {
   find<QLineEdit>(w, "学生姓名列号编辑框")->setText(QStringLiteral("2"));
   find<QLineEdit>(w, "分数列号编辑框")->setText(QStringLiteral("3"));
   find<QLineEdit>(w, "分数差编辑框")->setText(QStringLiteral("10"));
+  click(w, "按钮7");
   grid->setCurrentCell(1, 0);
   const QString moved = grid->item(1, 1)->text();
   click(w, "按钮_局部调班");
@@ -153,6 +181,146 @@ TEST_F(DivisionWindowTest, ImportDivideNameSwapAndInsert) {
   click(w, "确定导入按钮");
   EXPECT_EQ(prompt.messages().last(), QStringLiteral("您已成功的把分班表数据导入学籍表。"));
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from `学籍表` where GradeID='1'")), QStringLiteral("30"));
+  w.reject();
+}
+
+TEST_F(DivisionWindowTest, ColumnNumbersAreCheckedAndTheNameColumnIsKept) {
+  DivisionWindow w(state, prompt);
+  w.show();
+  divideAndSave(w);
+  const struct {
+    const char* name;
+    const char* score;
+    const char* message;
+  } cases[] = {
+      {"", "3", "请输入学生姓名所在列号"},
+      {"2", "", "请输入分数列号"},
+      {"0", "3", "请仔细看表格，最小应该是2"},
+      {"2", "x", "请仔细看表格，最小应该是2"},
+      {"2", "7", "你输入的数值过大，请重新输入"},
+  };
+  for (const auto& c : cases) {
+    find<QLineEdit>(w, "学生姓名列号编辑框")->setText(QString::fromUtf8(c.name));
+    find<QLineEdit>(w, "分数列号编辑框")->setText(QString::fromUtf8(c.score));
+    click(w, "列号确定按钮");
+    EXPECT_EQ(prompt.messages().last(), QString::fromUtf8(c.message)) << c.name << "/" << c.score;
+  }
+  EXPECT_EQ(scalar(QStringLiteral("select studentname from `分班表记录`")), QString());
+  find<QLineEdit>(w, "分数列号编辑框")->setText(QStringLiteral("3"));
+  // A difference that is no number is refused; a good one keeps the column numbers too.
+  find<QLineEdit>(w, "分数差编辑框")->setText(QStringLiteral("abc"));
+  click(w, "按钮7");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("请输入不小于1的分数差。"));
+  find<QLineEdit>(w, "分数差编辑框")->setText(QStringLiteral("6.8"));
+  click(w, "按钮7");
+  EXPECT_EQ(find<QLineEdit>(w, "分数差编辑框")->text(), QStringLiteral("6"));
+  EXPECT_EQ(scalar(QStringLiteral("select studentname from `分班表记录`")), QStringLiteral("2"));
+
+  DivisionWindow again(state, prompt);
+  choose(find<QComboBox>(again, "分班表名称组合框"), displayName(table()));
+  EXPECT_EQ(find<QLineEdit>(again, "学生姓名列号编辑框")->text(), QStringLiteral("2"));
+  again.reject();
+  w.reject();
+}
+
+TEST_F(DivisionWindowTest, DirectedSwapAddAndDeletePupilsAndEditAClass) {
+  DivisionWindow w(state, prompt);
+  w.show();
+  divideAndSave(w);
+  find<QTabWidget>(w, "步骤选择夹")->setCurrentIndex(3);
+  click(w, "按钮_定向调班");
+  find<QLineEdit>(w, "学生姓名列号编辑框")->setText(QStringLiteral("2"));
+  find<QLineEdit>(w, "分数列号编辑框")->setText(QStringLiteral("3"));
+  find<QLineEdit>(w, "分数差编辑框")->setText(QStringLiteral("10"));
+  click(w, "按钮7");
+  click(w, "搜索按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("请输入学生姓名"));
+
+  // 学生11 (270, 平1): partners lie strictly between 260 and 280 in other classes.
+  find<QLineEdit>(w, "搜索姓名编辑框")->setText(QStringLiteral("学生11"));
+  click(w, "搜索按钮");
+  auto* found = find<QTreeWidget>(w, "调班左边超级列表框");
+  auto* partners = find<QTreeWidget>(w, "调换对象超级列表框");
+  ASSERT_EQ(found->topLevelItemCount(), 1);
+  EXPECT_EQ(found->topLevelItem(0)->text(1), QStringLiteral("平1"));
+  EXPECT_EQ(names(partners), (QStringList{QStringLiteral("学生8"), QStringLiteral("学生9"), QStringLiteral("学生10"), QStringLiteral("学生13"),
+                                          QStringLiteral("学生14")}));
+  shot(w, 3, QStringLiteral("division-4-directed"));
+  partners->setCurrentItem(partners->topLevelItem(3));
+  click(w, "确定调班按钮");
+  EXPECT_EQ(pupil(QStringLiteral("学生11")), QStringLiteral("平2"));
+  EXPECT_EQ(pupil(QStringLiteral("学生11"), QStringLiteral("comm")), QStringLiteral("1"));
+  EXPECT_EQ(pupil(QStringLiteral("学生13")), QStringLiteral("平1"));
+  EXPECT_EQ(pupil(QStringLiteral("学生13"), QStringLiteral("comm")), QStringLiteral("0"));
+  EXPECT_EQ(found->topLevelItemCount(), 0);
+  // The searched pupil is locked: never a partner again.
+  find<QLineEdit>(w, "搜索姓名编辑框")->setText(QStringLiteral("学生13"));
+  click(w, "搜索按钮");
+  EXPECT_FALSE(names(partners).contains(QStringLiteral("学生11")));
+  EXPECT_TRUE(names(partners).contains(QStringLiteral("学生14")));
+
+  // A second 学生11, added to 快1 through the panel.
+  auto* field = find<QComboBox>(w, "分班表字段组合框1");
+  EXPECT_EQ(field->findText(QStringLiteral("id")), -1);
+  auto* value = find<QLineEdit>(w, "字段值编辑框");
+  click(w, "添加信息按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("请选择需要添加的字段。"));
+  choose(field, QStringLiteral("姓名"));
+  click(w, "添加信息按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("请填写需要添加的字段值。"));
+  value->setText(QStringLiteral("学生11"));
+  click(w, "添加信息按钮");
+  value->setText(QStringLiteral("又一个"));
+  click(w, "添加信息按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("需要添加的字段值不能重复。"));
+  choose(field, QStringLiteral("总分"));
+  value->setText(QStringLiteral("250"));
+  click(w, "添加信息按钮");
+  choose(field, QStringLiteral("班级"));
+  click(w, "添加信息按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("请选择一个班级。"));
+  choose(find<QComboBox>(w, "添加学生班级组合框"), QStringLiteral("快1"));
+  click(w, "添加信息按钮");
+  EXPECT_EQ(find<QLabel>(w, "添加学生信息标签")->text(),
+            QStringLiteral("添加学生信息(如果不添加班级，默认为插入本班)：姓名=学生11 总分=250 班级=快1"));
+  click(w, "保存信息按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("添加成功。"));
+  EXPECT_EQ(pupil(QStringLiteral("学生11")), QStringLiteral("平2,快1"));
+  EXPECT_EQ(scalar(QStringLiteral("select max(id) from `%1`").arg(table())), QStringLiteral("31"));
+
+  find<QLineEdit>(w, "搜索姓名编辑框")->setText(QStringLiteral("学生11"));
+  click(w, "搜索按钮");
+  ASSERT_EQ(found->topLevelItemCount(), 2);
+  EXPECT_EQ(partners->topLevelItemCount(), 0);
+  click(w, "确定调班按钮");
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("请在左边的表格里选择需要调班的学生。"));
+
+  // The class cell is the only one that can be edited, and it is written at once.
+  auto* labels = find<QComboBox>(w, "临时班级组合框");
+  choose(labels, QStringLiteral("快1"));
+  auto* grid = find<QTableWidget>(w, "分班数据表格");
+  ASSERT_EQ(grid->rowCount(), 11);
+  EXPECT_FALSE(grid->item(0, 1)->flags() & Qt::ItemIsEditable);
+  ASSERT_TRUE(grid->item(0, 4)->flags() & Qt::ItemIsEditable);
+  const QString first = grid->item(0, 1)->text();
+  grid->item(0, 4)->setText(QStringLiteral("平3"));
+  EXPECT_EQ(pupil(first), QStringLiteral("平3"));
+  EXPECT_GE(labels->findText(QStringLiteral("平3")), 0);
+  EXPECT_EQ(labels->currentText(), QStringLiteral("快1"));
+  EXPECT_EQ(find<QTreeWidget>(w, "监视超级列表框")->topLevelItemCount(), 4);
+  grid->item(1, 4)->setText(QString());
+  EXPECT_EQ(prompt.messages().last(), QStringLiteral("请填写学生的班级名称。"));
+  EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("快1"));
+  shot(w, 3, QStringLiteral("division-4-edit"));
+
+  // Deleting the current row asks by name.
+  grid->setCurrentCell(2, 0);
+  const QString gone = grid->item(2, 1)->text();
+  prompt.answer(true);
+  click(w, "删除学生按钮");
+  EXPECT_EQ(prompt.last().text, QStringLiteral("您确实要删除名叫%1的学生吗？").arg(gone));
+  EXPECT_EQ(pupil(gone), QString());
+  EXPECT_EQ(grid->rowCount(), 10);
   w.reject();
 }
 
