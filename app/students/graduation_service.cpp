@@ -97,11 +97,25 @@ std::optional<QStringList> allClassNames(db::Connection& db) {
   return names;
 }
 
-bool takeMaintenanceLock(std::optional<core::MaintenanceLock>& lock, core::AppState& state, ui::Prompt& prompt) {
+// A valid date and the maintenance lock, or the reason why not.
+bool readyToRun(const QString& date, std::optional<core::MaintenanceLock>& lock, core::AppState& state,
+                ui::Prompt& prompt) {
+  if (date.isEmpty()) {
+    prompt.message(QStringLiteral("请选择正确的毕业日期！"), QStringLiteral("错误"), ui::Icon::Error);
+    return false;
+  }
   lock.emplace(state.db);
   if (lock->held()) return true;
   prompt.message(core::maintenanceBusyText(), QStringLiteral("提示"), ui::Icon::Exclamation);
   return false;
+}
+
+GraduationOutcome failed(ui::Prompt& prompt, const std::optional<RunError>& error) {
+  if (error)
+    prompt.message(error->text, error->title, ui::Icon::Error);
+  else
+    prompt.message(kFailed, QStringLiteral("错误"), ui::Icon::Error);
+  return GraduationOutcome::Failed;
 }
 
 }  // namespace
@@ -142,12 +156,8 @@ GraduationOutcome graduateStandardClasses(core::AppState& state, ui::Prompt& pro
     return GraduationOutcome::Stopped;
   }
   const QString date = dateText(run.date);
-  if (date.isEmpty()) {
-    prompt.message(QStringLiteral("请选择正确的毕业日期！"), QStringLiteral("错误"), ui::Icon::Error);
-    return GraduationOutcome::Stopped;
-  }
   std::optional<core::MaintenanceLock> lock;
-  if (!takeMaintenanceLock(lock, state, prompt)) return GraduationOutcome::Stopped;
+  if (!readyToRun(date, lock, state, prompt)) return GraduationOutcome::Stopped;
   if (started) started();
 
   if (run.backupPupils) {
@@ -185,13 +195,7 @@ GraduationOutcome graduateStandardClasses(core::AppState& state, ui::Prompt& pro
            db.execute(db::lenient(QStringLiteral("update 班级表 set GradeID=GradeID+1;"))) &&
            db.execute(db::lenient(QStringLiteral("update 学籍表 set GradeID=GradeID+1;"))) && tx.commit();
   };
-  if (!moved()) {
-    if (error)
-      prompt.message(error->text, error->title, ui::Icon::Error);
-    else
-      prompt.message(kFailed, QStringLiteral("错误"), ui::Icon::Error);
-    return GraduationOutcome::Failed;
-  }
+  if (!moved()) return failed(prompt, error);
 
   IniFile(state.configIniPath()).write(QStringLiteral("Graduate"), dateKey(GraduationKind::Standard), dateText(today));
   if (run.backupSheets) {
@@ -222,12 +226,8 @@ GraduationOutcome graduateCustomClasses(core::AppState& state, ui::Prompt& promp
     return GraduationOutcome::Stopped;
   }
   const QString date = dateText(run.date);
-  if (date.isEmpty()) {
-    prompt.message(QStringLiteral("请选择正确的毕业日期！"), QStringLiteral("错误"), ui::Icon::Error);
-    return GraduationOutcome::Stopped;
-  }
   std::optional<core::MaintenanceLock> lock;
-  if (!takeMaintenanceLock(lock, state, prompt)) return GraduationOutcome::Stopped;
+  if (!readyToRun(date, lock, state, prompt)) return GraduationOutcome::Stopped;
   if (run.backupPupils) {
     if (core::backupTables(state, pupilTables()))
       prompt.message(QStringLiteral("学生数据备份成功！现在执行学生毕业升级操作。"));
@@ -256,13 +256,7 @@ GraduationOutcome graduateCustomClasses(core::AppState& state, ui::Prompt& promp
     }
     return renameClasses(db, run.renames, plan) && tx.commit();
   };
-  if (!moved()) {
-    if (error)
-      prompt.message(error->text, error->title, ui::Icon::Error);
-    else
-      prompt.message(kFailed, QStringLiteral("错误"), ui::Icon::Error);
-    return GraduationOutcome::Failed;
-  }
+  if (!moved()) return failed(prompt, error);
   IniFile(state.configIniPath()).write(QStringLiteral("Graduate"), dateKey(GraduationKind::Custom),
                                        dateText(QDate::currentDate()));
   prompt.message(QStringLiteral("    完成自设班级的毕业升级操作！　　"));

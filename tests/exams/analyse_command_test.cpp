@@ -2,14 +2,13 @@
 // analysed, settings given on the command line are kept, and what cannot go
 // on (bad arguments, no full marks, a wrong password, too low a level) ends
 // with its own status and text.
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include "app/exams/analyse_command.h"
 #include "app/exams/analysis_service.h"
 #include "app/exams/analysis_settings.h"
 #include "tests/exams/exam_fixture.h"
+#include "tests/support/command_capture.h"
 
 namespace sa::exams {
 namespace {
@@ -39,23 +38,13 @@ class AnalyseCommand : public test::ExamTest {
   }
   void TearDown() override { qunsetenv("SCHOOLADMIN_PASSWORD"); }
   int run(AnalyseRequest request, QString* out, QString* err) {
-    QTemporaryFile o, e;
-    EXPECT_TRUE(o.open() && e.open());
-    std::FILE* fo = std::fopen(QFile::encodeName(o.fileName()).constData(), "w");
-    std::FILE* fe = std::fopen(QFile::encodeName(e.fileName()).constData(), "w");
-    const db::ConnectionParams p = test::serverParams();
     core::AppState state;
-    state.serverAddress = p.host;
-    state.serverPort = p.port;
-    state.mysqlUser = p.user;
-    state.mysqlPassword = p.password;
-    state.appDir = dir.path();
-    const int status = runAnalyseCommand(state, request, fo, fe);
-    std::fclose(fo);
-    std::fclose(fe);
-    *out = QString::fromUtf8(o.readAll());
-    *err = QString::fromUtf8(e.readAll());
-    return status;
+    test::prepareCommandTestState(state, dir.path());
+    const test::CommandRun r =
+        test::captureCommand([&](std::FILE* o, std::FILE* e) { return runAnalyseCommand(state, request, o, e); });
+    *out = r.out;
+    *err = r.err;
+    return r.status;
   }
   AnalyseRequest request(const char* user = "教务员") const {
     AnalyseRequest r;

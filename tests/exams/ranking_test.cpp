@@ -2,13 +2,14 @@
 // grade and category, classes by their own group's basis, groups without a
 // basis, totals that do not fit, rules that are not sums, incomplete
 // candidates, a combined sheet, two workstations at once and the command line.
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <thread>
 
 #include "app/exams/rank_command.h"
 #include "app/exams/ranking_service.h"
 #include "app/ui/quiet_prompt.h"
 #include "tests/exams/exam_fixture.h"
+#include "tests/support/command_capture.h"
 
 namespace sa::exams {
 namespace {
@@ -171,36 +172,20 @@ class RankCommand : public Ranking {
     if (HasFatalFailure()) return;
     exec(QStringLiteral("insert into users (User,PassWord,Level) values ('教务员',SHA1(CONCAT(UPPER('教务员'),':',UPPER('pw'))),'1110'),"
                         "('访客',SHA1(CONCAT(UPPER('访客'),':',UPPER('pw'))),'0')"));
-    const db::ConnectionParams p = test::serverParams();
-    state.serverAddress = p.host;
-    state.serverPort = p.port;
-    state.mysqlUser = p.user;
-    state.mysqlPassword = p.password;
-    state.appDir = dir.path();
     qputenv("SCHOOLADMIN_PASSWORD", "pw");
   }
   void TearDown() override { qunsetenv("SCHOOLADMIN_PASSWORD"); }
   // Runs the command; its standard output and error as text.
   int run(const char* user, const QString& display, QString* out, QString* err) {
-    QTemporaryFile o, e;
-    EXPECT_TRUE(o.open() && e.open());
-    std::FILE* fo = std::fopen(QFile::encodeName(o.fileName()).constData(), "w");
-    std::FILE* fe = std::fopen(QFile::encodeName(e.fileName()).constData(), "w");
     core::AppState fresh;
-    fresh.serverAddress = state.serverAddress;
-    fresh.serverPort = state.serverPort;
-    fresh.mysqlUser = state.mysqlUser;
-    fresh.mysqlPassword = state.mysqlPassword;
-    fresh.appDir = state.appDir;
-    const int status = runRankCommand(fresh, QString::fromUtf8(user), display, fo, fe);
-    std::fclose(fo);
-    std::fclose(fe);
-    *out = QString::fromUtf8(o.readAll());
-    *err = QString::fromUtf8(e.readAll());
-    return status;
+    test::prepareCommandTestState(fresh, dir.path());
+    const test::CommandRun r = test::captureCommand(
+        [&](std::FILE* o, std::FILE* e) { return runRankCommand(fresh, QString::fromUtf8(user), display, o, e); });
+    *out = r.out;
+    *err = r.err;
+    return r.status;
   }
   QTemporaryDir dir;
-  core::AppState state;
 };
 
 TEST_F(RankCommand, RanksWithoutWindowsAndSaysWhatItDid) {

@@ -1,11 +1,10 @@
 // The day backup and restore from the command line: the window's login and
 // level test, the texts on the right stream, and the exit status.
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include "app/maintenance/backup_command.h"
 #include "common/date_text.h"
+#include "tests/support/command_capture.h"
 #include "tests/support/test_database.h"
 
 namespace sa::maintenance {
@@ -29,23 +28,13 @@ class BackupCommand : public test::DatabaseTest {
   }
 
   int run(const BackupRequest& request) {
-    QTemporaryFile o, e;
-    EXPECT_TRUE(o.open() && e.open());
-    std::FILE* fo = std::fopen(QFile::encodeName(o.fileName()).constData(), "w");
-    std::FILE* fe = std::fopen(QFile::encodeName(e.fileName()).constData(), "w");
-    const db::ConnectionParams p = test::serverParams();
     core::AppState state;
-    state.serverAddress = p.host;
-    state.serverPort = p.port;
-    state.mysqlUser = p.user;
-    state.mysqlPassword = p.password;
-    state.appDir = dir.path();
-    const int status = runBackupCommand(state, request, fo, fe);
-    std::fclose(fo);
-    std::fclose(fe);
-    out = QString::fromUtf8(o.readAll());
-    err = QString::fromUtf8(e.readAll());
-    return status;
+    test::prepareCommandTestState(state, dir.path());
+    const test::CommandRun r =
+        test::captureCommand([&](std::FILE* o, std::FILE* e) { return runBackupCommand(state, request, o, e); });
+    out = r.out;
+    err = r.err;
+    return r.status;
   }
 
   QTemporaryDir dir;
