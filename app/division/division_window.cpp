@@ -291,14 +291,32 @@ QWidget* DivisionWindow::swapPage() {
 QWidget* DivisionWindow::printPage() {
   auto* page = new QWidget(this);
   auto* box = new QHBoxLayout(page);
-  // Printing belongs to the periphery and is not here yet.
-  for (const auto& [name, text] : {std::pair{"打印表格按钮", QStringLiteral("打印表格")}, std::pair{"表格预览按钮", QStringLiteral("表格预览")}}) {
-    QPushButton* b = button(page, name, text);
-    b->setEnabled(false);
-    box->addWidget(b, 0, Qt::AlignTop);
-  }
+  QPushButton* print = button(page, "打印表格按钮", QStringLiteral("打印表格"));
+  QPushButton* preview = button(page, "表格预览按钮", QStringLiteral("表格预览"));
+  connect(print, &QPushButton::clicked, this, [this] { ui::printTextGridWithDialog(this, printableGrid()); });
+  connect(preview, &QPushButton::clicked, this, [this] { ui::previewTextGrid(this, printableGrid()); });
+  for (QPushButton* b : {print, preview}) box->addWidget(b, 0, Qt::AlignTop);
   box->addStretch();
   return page;
+}
+
+ui::TextGrid DivisionWindow::printableGrid() const {
+  ui::TextGrid out;
+  const QString name = divisions_->currentText();
+  out.title = name.isEmpty() ? QStringLiteral("新生分班表") : name;
+  for (int c = 0; c < grid_->columnCount(); ++c) {
+    const QTableWidgetItem* h = grid_->horizontalHeaderItem(c);
+    out.headings << (h ? h->text() : QString());
+  }
+  for (int r = 0; r < grid_->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+      const QTableWidgetItem* item = grid_->item(r, c);
+      row << (item ? item->text() : QString());
+    }
+    out.rows << row;
+  }
+  return out;
 }
 
 QWidget* DivisionWindow::analysisPage() {

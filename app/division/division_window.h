@@ -5,6 +5,7 @@
 // disabled and it cannot be closed meanwhile.
 #include <QDialog>
 
+#include "app/ui/grid_printing.h"
 #include "app/core/app_state.h"
 #include "app/division/division_service.h"
 #include "app/ui/prompt.h"
@@ -29,6 +30,8 @@ class DivisionWindow : public QDialog {
   DivisionService& service() { return service_; }
   bool busy() const { return busy_; }
   QString statusText() const;
+  // The division shown in the grid, as the print pages set it out.
+  ui::TextGrid printableGrid() const;
 
  public slots:
   void reject() override;

@@ -15,11 +15,10 @@
 #include <QVBoxLayout>
 // The staff library's CMake target does not link Qt Print Support itself; the
 // programs that use this page do.
-#include <QtPrintSupport/QPrintDialog>
-#include <QtPrintSupport/QPrintPreviewDialog>
 #include <QtPrintSupport/QPrinter>
 
 #include "app/staff/wage_item_editor.h"
+#include "app/ui/grid_printing.h"
 #include "common/ini_file.h"
 #include "common/xlsx_writer.h"
 
@@ -61,61 +60,22 @@ bool writeWageWorkbook(const QString& path, const QString& sheetName, const Wage
   return xlsx::writeWorkbook(path, sheetName, headings, rows, error);
 }
 
-void printWageGrid(QPrinter* printer, const QString& title, const WageGrid& grid) {
-  QPainter painter(printer);
-  const QRect area(QPoint(0, 0), printer->pageLayout().paintRectPixels(printer->resolution()).size());
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPointSizeF(9);
-  painter.setFont(font);
-  QFontMetrics fm(font, printer);
-  // Each column as wide as its widest text; the whole scaled to the page.
-  QVector<double> widths(grid.columns(), 0);
-  for (int c = 1; c <= grid.columns(); ++c)
-    for (int r = 1; r <= grid.rows(); ++r)
-      widths[c - 1] = qMax<double>(widths[c - 1], fm.horizontalAdvance(grid.cell(r, c)) + fm.height());
-  double total = 0;
-  for (double w : widths) total += w;
-  const double scale = total > area.width() ? area.width() / total : 1.0;
-  if (scale < 1.0) {
-    font.setPointSizeF(qMax(4.0, 9 * scale));
-    painter.setFont(font);
-    for (double& w : widths) w *= scale;
+ui::TextGrid wageTextGrid(const QString& title, const WageGrid& grid) {
+  ui::TextGrid out;
+  out.title = title;
+  for (int c = 1; c <= grid.columns(); ++c) out.headings << grid.cell(1, c);
+  for (int r = 2; r <= grid.rows(); ++r) {
+    QStringList row;
+    for (int c = 1; c <= grid.columns(); ++c) row << grid.cell(r, c);
+    out.rows << row;
   }
-  QFont titleFont = font;
-  titleFont.setPointSizeF(font.pointSizeF() * 1.6);
-  titleFont.setBold(true);
-  const int rowHeight = QFontMetrics(font, printer).height() * 3 / 2;
-  const int titleHeight = QFontMetrics(titleFont, printer).height() * 2;
-  const int rowsPerPage = qMax(2, (area.height() - titleHeight) / rowHeight);
+  // Amounts stand against the right edge; names are centred.
+  out.alignRight = [](int, int column) { return column > 0; };
+  return out;
+}
 
-  auto paintRow = [&](int r, int top) {
-    double x = 0;
-    for (int c = 1; c <= grid.columns(); ++c) {
-      const QRectF cellRect(x, top, widths[c - 1], rowHeight);
-      painter.drawRect(cellRect);
-      const bool amount = r > 1 && c > 1;
-      painter.drawText(cellRect.adjusted(rowHeight / 6.0, 0, -rowHeight / 6.0, 0),
-                       Qt::AlignVCenter | (amount ? Qt::AlignRight : Qt::AlignHCenter), grid.cell(r, c));
-      x += widths[c - 1];
-    }
-  };
-  // Every page repeats the heading row above its staff rows.
-  int r = 2;
-  bool first = true;
-  while (first || r <= grid.rows()) {
-    if (!first) printer->newPage();
-    first = false;
-    painter.setFont(titleFont);
-    painter.drawText(QRect(0, 0, area.width(), titleHeight), Qt::AlignCenter, title);
-    painter.setFont(font);
-    int top = titleHeight;
-    paintRow(1, top);
-    top += rowHeight;
-    for (int n = 1; n < rowsPerPage && r <= grid.rows(); ++n, ++r) {
-      paintRow(r, top);
-      top += rowHeight;
-    }
-  }
+void printWageGrid(QPrinter* printer, const QString& title, const WageGrid& grid) {
+  ui::printTextGrid(printer, wageTextGrid(title, grid));
 }
 
 // ---------------------------------------------------------------- the page
@@ -373,34 +333,12 @@ bool WagePage::exportWorkbook() {
   return true;
 }
 
-namespace {
-void setUpWagePrinter(QPrinter& printer, const QString& title) {
-  printer.setPageSize(QPageSize(QPageSize::A4));
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setDocName(title);
-}
-}  // namespace
-
 void WagePage::print() {
-  if (!table_.isOpen()) return;
-  QPrinter printer(QPrinter::HighResolution);
-  setUpWagePrinter(printer, title_->text());
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  printWageGrid(&printer, title_->text(), table_.grid());
+  if (table_.isOpen()) ui::printTextGridWithDialog(this, wageTextGrid(title_->text(), table_.grid()));
 }
 
 void WagePage::printPreview() {
-  if (!table_.isOpen()) return;
-  QPrinter printer(QPrinter::HighResolution);
-  setUpWagePrinter(printer, title_->text());
-  QPrintPreviewDialog preview(&printer, this);
-  preview.setWindowTitle(title_->text());
-  const WageGrid grid = table_.grid();
-  const QString title = title_->text();
-  connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-          [&grid, &title](QPrinter* p) { printWageGrid(p, title, grid); });
-  preview.exec();
+  if (table_.isOpen()) ui::previewTextGrid(this, wageTextGrid(title_->text(), table_.grid()));
 }
 
 }  // namespace sa::staff

@@ -9,6 +9,7 @@
 #include "app/core/app_state.h"
 #include "app/staff/wage_formula_service.h"
 #include "app/staff/wage_table_service.h"
+#include "app/ui/grid_printing.h"
 
 class QComboBox;
 class QLabel;
@@ -25,6 +26,9 @@ class WageItemEditor;
 
 // The grid as a workbook: row 1 as the headings, amounts as numbers.
 bool writeWageWorkbook(const QString& path, const QString& sheetName, const WageGrid& grid, QString* error = nullptr);
+// The grid as a table to print: row 1 the headings, names centred, amounts
+// against the right edge.
+ui::TextGrid wageTextGrid(const QString& title, const WageGrid& grid);
 // The grid on as many pages of `printer` as its rows need, the title on each.
 void printWageGrid(QPrinter* printer, const QString& title, const WageGrid& grid);
 

@@ -133,6 +133,12 @@ TEST_F(DivisionWindowTest, ImportDivideNameSwapAndInsert) {
     EXPECT_EQ(w.statusText(), QStringLiteral("更改班级成功！"));
   }
   auto* grid = find<QTableWidget>(w, "分班数据表格");
+  // What the print pages set out is the grid as shown, under the table's name.
+  const ui::TextGrid printable = w.printableGrid();
+  EXPECT_EQ(printable.title, displayName(savedTableName(QDate::currentDate())));
+  EXPECT_EQ(printable.rows.size(), grid->rowCount());
+  EXPECT_EQ(printable.headings.size(), grid->columnCount());
+  EXPECT_TRUE(find<QPushButton>(w, "表格预览按钮")->isEnabled());
   EXPECT_EQ(grid->rowCount(), 10);
   shot(w, 2, QStringLiteral("division-3-rename"));
 
