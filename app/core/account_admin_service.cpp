@@ -144,26 +144,16 @@ bool AccountAdminService::addAccount(const QString& name, const QString& passwor
 bool AccountAdminService::modifyAccount(const QString& oldName, const QString& name, const QString& level,
                                         const QString& office) {
   db::Connection& db = state_.db;
-  bool ok = false;
-  bool lastSuper = false;
-  {
-    db::Transaction t(db);
-    ok = t.started() &&
-         db.execute(QStringLiteral("update users set User=") + db.quoted(name) + QStringLiteral(",Level=") +
-                    db.quoted(level) + QStringLiteral(",Office=") + db.quoted(office) + QStringLiteral("  where User=") +
-                    db.quoted(oldName) + QStringLiteral(";")) &&
-         db.affectedRows() >= 1 &&
-         db.execute(QStringLiteral("update 教员表 set Level=") + db.quoted(level) + QStringLiteral(" where Name=") +
-                    db.quoted(name) + QStringLiteral(";"));
-    if (ok) {
-      // Counted after the change, under lock: another workstation demoting
-      // the other super administrator at the same time cannot slip past.
-      const int supers = accounts::superAdministratorCount(db);
-      lastSuper = supers == 0;
-      ok = supers > 0 && t.commit();
-    }
-  }
-  if (lastSuper) {
+  const accounts::GuardedChange outcome = accounts::changeKeepingASuper(db, [&] {
+    return db.execute(QStringLiteral("update users set User=") + db.quoted(name) + QStringLiteral(",Level=") +
+                      db.quoted(level) + QStringLiteral(",Office=") + db.quoted(office) +
+                      QStringLiteral("  where User=") + db.quoted(oldName) + QStringLiteral(";")) &&
+           db.affectedRows() >= 1 &&
+           db.execute(QStringLiteral("update 教员表 set Level=") + db.quoted(level) + QStringLiteral(" where Name=") +
+                      db.quoted(name) + QStringLiteral(";"));
+  });
+  const bool ok = outcome == accounts::GuardedChange::Done;
+  if (outcome == accounts::GuardedChange::NoSuperLeft) {
     prompt_.message(lastSuperDemotionMessage(oldName));
     return false;
   }
@@ -214,19 +204,11 @@ bool AccountAdminService::remove(const QString& name) {
     return false;
 
   db::Connection& db = state_.db;
-  bool ok = false;
-  bool lastSuper = false;
-  {
-    db::Transaction t(db);
-    ok = t.started() &&
-         db.execute(QStringLiteral("delete from users where User=") + db.quoted(name) + QStringLiteral(";"));
-    if (ok) {
-      const int supers = accounts::superAdministratorCount(db);
-      lastSuper = supers == 0;
-      ok = supers > 0 && t.commit();
-    }
-  }
-  if (lastSuper) {
+  const accounts::GuardedChange outcome = accounts::changeKeepingASuper(db, [&] {
+    return db.execute(QStringLiteral("delete from users where User=") + db.quoted(name) + QStringLiteral(";"));
+  });
+  const bool ok = outcome == accounts::GuardedChange::Done;
+  if (outcome == accounts::GuardedChange::NoSuperLeft) {
     prompt_.message(lastSuperDeletionMessage(name));
     return false;
   }

@@ -48,6 +48,14 @@ bool isLoggedInAccount(const AppState& state, const QString& name) {
   return state.user.loggedIn && state.user.name.compare(name, Qt::CaseInsensitive) == 0;
 }
 
+GuardedChange changeKeepingASuper(db::Connection& db, const std::function<bool()>& change) {
+  db::Transaction t(db);
+  if (!t.started() || !change()) return GuardedChange::Failed;
+  const int supers = superAdministratorCount(db);
+  if (supers == 0) return GuardedChange::NoSuperLeft;
+  return supers > 0 && t.commit() ? GuardedChange::Done : GuardedChange::Failed;
+}
+
 bool refreshLoggedInUser(AppState& state) {
   if (!state.user.loggedIn) return false;
   db::Result r = state.db.query(QStringLiteral("select Level,Office from users where User=") +

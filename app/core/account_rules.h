@@ -3,6 +3,7 @@
 // grants a level above his own or touches an account that ranks above him,
 // so only a super administrator (1111) makes, changes or removes another one.
 #include <QString>
+#include <functional>
 
 #include "app/core/app_state.h"
 #include "app/db/connection.h"
@@ -25,6 +26,13 @@ QString levelOfCode(int code);
 // Accounts with level "1111" right now (a locking read inside a transaction,
 // so two workstations cannot each demote one of the last two); -1 on failure.
 int superAdministratorCount(db::Connection& db);
+
+// Runs `change` in one transaction and commits it only when an account with
+// level 1111 remains afterwards. The count is taken after the change, under
+// lock, so another workstation demoting the other super administrator at the
+// same time cannot slip past.
+enum class GuardedChange { Done, Failed, NoSuperLeft };
+GuardedChange changeKeepingASuper(db::Connection& db, const std::function<bool()>& change);
 
 // Whether the account exists (names compare as the server compares them).
 bool accountExists(db::Connection& db, const QString& name);

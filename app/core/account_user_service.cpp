@@ -102,23 +102,15 @@ bool AccountUserService::setLevelCode(const QString& name, const QString& typedC
     return false;
   }
   db::Connection& db = state_.db;
-  bool ok = false;
-  bool lastSuper = false;
-  {
-    db::Transaction t(db);
-    ok = t.started() &&
-         db.execute(QStringLiteral("update users set Level=") + db.quoted(level) + QStringLiteral(" where User=") +
-                    db.quoted(name) + QStringLiteral(";")) &&
-         db.affectedRows() >= 1 &&
-         db.execute(QStringLiteral("update 教员表 set Level=") + db.quoted(level) + QStringLiteral(" where Name=") +
-                    db.quoted(name) + QStringLiteral(";"));
-    if (ok) {
-      const int supers = accounts::superAdministratorCount(db);
-      lastSuper = supers == 0;
-      ok = supers > 0 && t.commit();
-    }
-  }
-  if (lastSuper) {
+  const accounts::GuardedChange outcome = accounts::changeKeepingASuper(db, [&] {
+    return db.execute(QStringLiteral("update users set Level=") + db.quoted(level) + QStringLiteral(" where User=") +
+                      db.quoted(name) + QStringLiteral(";")) &&
+           db.affectedRows() >= 1 &&
+           db.execute(QStringLiteral("update 教员表 set Level=") + db.quoted(level) + QStringLiteral(" where Name=") +
+                      db.quoted(name) + QStringLiteral(";"));
+  });
+  const bool ok = outcome == accounts::GuardedChange::Done;
+  if (outcome == accounts::GuardedChange::NoSuperLeft) {
     prompt_.message(lastSuperDemotionMessage(name));
     return false;
   }
@@ -142,19 +134,11 @@ bool AccountUserService::remove(const QString& name) {
                         Icon::Question))
     return false;
   db::Connection& db = state_.db;
-  bool ok = false;
-  bool lastSuper = false;
-  {
-    db::Transaction t(db);
-    ok = t.started() &&
-         db.execute(QStringLiteral("delete from users  where User=") + db.quoted(name) + QStringLiteral(";"));
-    if (ok) {
-      const int supers = accounts::superAdministratorCount(db);
-      lastSuper = supers == 0;
-      ok = supers > 0 && t.commit();
-    }
-  }
-  if (lastSuper) {
+  const accounts::GuardedChange outcome = accounts::changeKeepingASuper(db, [&] {
+    return db.execute(QStringLiteral("delete from users  where User=") + db.quoted(name) + QStringLiteral(";"));
+  });
+  const bool ok = outcome == accounts::GuardedChange::Done;
+  if (outcome == accounts::GuardedChange::NoSuperLeft) {
     prompt_.message(lastSuperDeletionMessage(name));
     return false;
   }

@@ -33,6 +33,10 @@ QString quoteName(const QString& name) {
   return QLatin1Char('`') + out + QLatin1Char('`');
 }
 
+QString quoteName(const QString& schema, const QString& table) {
+  return quoteName(schema) + QLatin1Char('.') + quoteName(table);
+}
+
 QString lenient(const QString& sql) { return QStringLiteral("SET STATEMENT sql_mode='NO_ENGINE_SUBSTITUTION' FOR ") + sql; }
 
 Connection::Connection() = default;

@@ -43,6 +43,8 @@ inline constexpr const char* kSessionSqlMode = "STRICT_TRANS_TABLES,ERROR_FOR_DI
 // A name that comes from data (a table, a column) quoted for a statement:
 // backquotes around it, inner backquotes doubled.
 QString quoteName(const QString& name);
+// "`schema`.`table`", each part quoted as above.
+QString quoteName(const QString& schema, const QString& table);
 
 // A statement that relies on lenient text-to-number conversion ('' + 1 is 1),
 // run without the session's strict mode.

@@ -7,6 +7,7 @@
 #include "app/core/day_backup.h"
 #include "app/core/maintenance_lock.h"
 #include "app/core/operation_log.h"
+#include "app/maintenance/live_database.h"
 #include "app/staff/wage_file.h"
 #include "common/date_text.h"
 
@@ -14,11 +15,8 @@ namespace sa::maintenance {
 
 namespace {
 
-// The live database is named in every statement: history mode changes the
-// connection's default database.
-QString live(const QString& table) { return QStringLiteral("`didododederaz`.") + db::quoteName(table); }
-QString copy(const QString& name) { return QStringLiteral("`backup`.") + db::quoteName(name); }
-const QString kRegister = QStringLiteral("`didododederaz`.`backup`");
+QString copy(const QString& name) { return db::quoteName(QStringLiteral("backup"), name); }
+const QString kRegister = liveTable(QStringLiteral("backup"));
 
 struct GroupInfo {
   Group group;
@@ -56,7 +54,7 @@ bool copyTables(db::Connection& db, const QStringList& tables, const QString& da
   };
   for (int i = 0; i < tables.size(); ++i) {
     if (!db.execute(QStringLiteral("drop table if exists ") + copy(fresh[i])) ||
-        !db.execute(QStringLiteral("create table ") + copy(fresh[i]) + QStringLiteral(" like ") + live(tables[i]))) {
+        !db.execute(QStringLiteral("create table ") + copy(fresh[i]) + QStringLiteral(" like ") + liveTable(tables[i]))) {
       dropFresh();
       return false;
     }
@@ -67,7 +65,7 @@ bool copyTables(db::Connection& db, const QStringList& tables, const QString& da
     bool ok = tx.started();
     for (int i = 0; ok && i < tables.size(); ++i)
       ok = db.execute(QStringLiteral("insert into ") + copy(fresh[i]) + QStringLiteral(" select * from ") +
-                      live(tables[i]));
+                      liveTable(tables[i]));
     if (!ok || !tx.commit()) {
       dropFresh();
       return false;
@@ -130,8 +128,8 @@ bool refill(db::Connection& db, const QStringList& tables, const QString& point)
   db::Transaction tx(db);
   if (!tx.started()) return false;
   for (const QString& t : tables)
-    if (!db.execute(QStringLiteral("delete from ") + live(t)) ||
-        !db.execute(QStringLiteral("insert into ") + live(t) + QStringLiteral(" select * from ") + copy(point + t)))
+    if (!db.execute(QStringLiteral("delete from ") + liveTable(t)) ||
+        !db.execute(QStringLiteral("insert into ") + liveTable(t) + QStringLiteral(" select * from ") + copy(point + t)))
       return false;
   return tx.commit();
 }

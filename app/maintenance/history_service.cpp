@@ -4,8 +4,10 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "app/core/day_backup.h"
 #include "app/core/maintenance_lock.h"
 #include "app/maintenance/day_backup_service.h"
+#include "app/maintenance/live_database.h"
 
 namespace sa::maintenance {
 
@@ -13,26 +15,6 @@ namespace {
 
 const QString kChoose = QStringLiteral("请选择");
 const QString kNotAllowed = QStringLiteral("  你的权限不够。");
-const QString kLive = QStringLiteral("didododederaz");
-
-QString name(const QString& schema, const QString& table) {
-  return db::quoteName(schema) + QLatin1Char('.') + db::quoteName(table);
-}
-
-std::optional<QStringList> tablesOf(db::Connection& db, const QString& schema) {
-  db::Result r = db.query(QStringLiteral("show tables from ") + db::quoteName(schema) + QLatin1Char(';'));
-  if (!r) return std::nullopt;
-  QStringList out;
-  while (r.next()) out << r.value(0);
-  return out;
-}
-
-bool schemaExists(db::Connection& db, const QString& schema) {
-  db::Result r = db.query(QStringLiteral("select count(*) from information_schema.SCHEMATA where SCHEMA_NAME=") +
-                          db.quoted(schema) + QLatin1Char(';'));
-  return r && r.atRow() && r.value(0) == QStringLiteral("1");
-}
-
 QString countsText(const char* verb, int total, int ok) {
   return QStringLiteral("  您%1了%2个数据表，其中%3个成功，%4个失败。")
       .arg(QString::fromUtf8(verb))
@@ -90,7 +72,7 @@ bool backupAsHistory(core::AppState& state, ui::Prompt& prompt, bool viewingHist
     return false;
   db::Connection& db = state.db;
   const QString target = historyDatabase(QDate::currentDate().year());
-  const bool replacing = schemaExists(db, target);
+  const bool replacing = core::historyYearExists(state, QDate::currentDate().year());
   if (replacing &&
       !prompt.askYesNo(QStringLiteral("本年度的历史资料已经备份，是否覆盖？"), kChoose, ui::Icon::Question))
     return false;
@@ -108,7 +90,7 @@ bool backupAsHistory(core::AppState& state, ui::Prompt& prompt, bool viewingHist
     prompt.message(QStringLiteral("  创建历史资料库失败。"));
     return false;
   }
-  const std::optional<QStringList> tables = tablesOf(db, kLive);
+  const std::optional<QStringList> tables = tablesOf(db, liveDatabase());
   if (!tables) {
     db.execute(QStringLiteral("drop database if exists ") + db::quoteName(fresh));
     prompt.message(QStringLiteral("  获取当前数据表失败。"));
@@ -117,14 +99,14 @@ bool backupAsHistory(core::AppState& state, ui::Prompt& prompt, bool viewingHist
   int copied = 0;
   bool whole = true;
   for (const QString& t : *tables)
-    if (!db.execute(QStringLiteral("create table ") + name(fresh, t) + QStringLiteral(" like ") + name(kLive, t)))
+    if (!db.execute(QStringLiteral("create table ") + db::quoteName(fresh, t) + QStringLiteral(" like ") + liveTable(t)))
       whole = false;
   if (whole) {
     db::Transaction tx(db);
     whole = tx.started();
     for (const QString& t : *tables) {
       if (!whole) break;
-      whole = db.execute(QStringLiteral("insert into ") + name(fresh, t) + QStringLiteral(" select * from ") + name(kLive, t));
+      whole = db.execute(QStringLiteral("insert into ") + db::quoteName(fresh, t) + QStringLiteral(" select * from ") + liveTable(t));
       if (whole) ++copied;
       if (progress) progress(copied, int(tables->size()));
     }
@@ -136,11 +118,11 @@ bool backupAsHistory(core::AppState& state, ui::Prompt& prompt, bool viewingHist
     const std::optional<QStringList> previous = tablesOf(db, target);
     whole = previous && db.execute(QStringLiteral("drop database if exists ") + db::quoteName(old)) &&
             db.execute(QStringLiteral("create database ") + db::quoteName(old));
-    for (const QString& t : previous.value_or(QStringList())) renames << name(target, t) + QStringLiteral(" to ") + name(old, t);
+    for (const QString& t : previous.value_or(QStringList())) renames << db::quoteName(target, t) + QStringLiteral(" to ") + db::quoteName(old, t);
   } else if (whole) {
     whole = db.execute(QStringLiteral("create database ") + db::quoteName(target) + QStringLiteral(" default character set gbk"));
   }
-  for (const QString& t : *tables) renames << name(fresh, t) + QStringLiteral(" to ") + name(target, t);
+  for (const QString& t : *tables) renames << db::quoteName(fresh, t) + QStringLiteral(" to ") + db::quoteName(target, t);
   whole = whole && db.execute(QStringLiteral("rename table ") + renames.join(QLatin1Char(',')));
   db.execute(QStringLiteral("drop database if exists ") + db::quoteName(fresh));
   db.execute(QStringLiteral("drop database if exists ") + db::quoteName(old));
@@ -168,7 +150,7 @@ bool restoreFromHistory(core::AppState& state, ui::Prompt& prompt, const QString
     return false;
   db::Connection& db = state.db;
   const QString source = historyDatabase(year);
-  if (!schemaExists(db, source)) {
+  if (!core::historyYearExists(state, year)) {
     prompt.message(QStringLiteral("系统找不到") + item + QStringLiteral("库！"), QStringLiteral("错误"), ui::Icon::Error);
     return false;
   }
@@ -195,9 +177,9 @@ bool restoreFromHistory(core::AppState& state, ui::Prompt& prompt, const QString
     for (const QString& t : restored) {
       if (!whole) break;
       const QString list = columns.value(t).join(QLatin1Char(','));
-      whole = db.execute(QStringLiteral("delete from ") + name(kLive, t)) &&
-              db.execute(QStringLiteral("insert into ") + name(kLive, t) + QStringLiteral(" (") + list +
-                         QStringLiteral(") select ") + list + QStringLiteral(" from ") + name(source, t));
+      whole = db.execute(QStringLiteral("delete from ") + liveTable(t)) &&
+              db.execute(QStringLiteral("insert into ") + liveTable(t) + QStringLiteral(" (") + list +
+                         QStringLiteral(") select ") + list + QStringLiteral(" from ") + db::quoteName(source, t));
       if (progress) progress(++done, int(restored.size()));
     }
     whole = whole && tx.commit();

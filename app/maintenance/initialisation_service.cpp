@@ -7,6 +7,7 @@
 #include "app/core/maintenance_lock.h"
 #include "app/maintenance/day_backup_service.h"
 #include "app/maintenance/installed_tables.h"
+#include "app/maintenance/live_database.h"
 #include "app/staff/wage_file.h"
 
 namespace sa::maintenance {
@@ -15,8 +16,6 @@ namespace {
 
 const QString kFailed = QStringLiteral("系统数据初始化失败！");
 const QString kError = QStringLiteral("错误");
-
-QString live(const QString& table) { return QStringLiteral("`didododederaz`.") + db::quoteName(table); }
 
 // The tables the registers name that the run drops: saved divisions, score
 // sheets with their analysis and part sheets. Tables of the installed schema
@@ -36,14 +35,6 @@ std::optional<QStringList> registeredTables(db::Connection& db) {
   for (const QString& t : out)
     if (!t.isEmpty() && !installedTables().contains(t, Qt::CaseInsensitive) && !kept.contains(t)) kept << t;
   return kept;
-}
-
-std::optional<QStringList> existingTables(db::Connection& db) {
-  db::Result r = db.query(QStringLiteral("show tables from `didododederaz`;"));
-  if (!r) return std::nullopt;
-  QStringList out;
-  while (r.next()) out << r.value(0);
-  return out;
 }
 
 // Everything that would be lost, copied into `backup` first.
@@ -68,7 +59,7 @@ bool emptyTables(core::AppState& state, const QStringList& tables) {
   const QString me = db.quoted(state.user.name);
   for (const QString& t : tables) {
     if (t == QStringLiteral("backup")) continue;
-    QString sql = QStringLiteral("delete from ") + live(t);
+    QString sql = QStringLiteral("delete from ") + liveTable(t);
     if (t == QStringLiteral("users")) sql += QStringLiteral(" where User<>") + me;
     if (t == QStringLiteral("教员表")) sql += QStringLiteral(" where Name<>") + me;
     if (!db.execute(sql + QLatin1Char(';'))) return false;
@@ -121,7 +112,7 @@ bool initialiseSystem(core::AppState& state, ui::Prompt& prompt) {
     return false;
   }
   const std::optional<QStringList> registered = registeredTables(db);
-  const std::optional<QStringList> existing = existingTables(db);
+  const std::optional<QStringList> existing = tablesOf(db, liveDatabase());
   if (!registered || !existing) {
     prompt.message(QStringLiteral("  连接数据库失败"), kError, ui::Icon::Error);
     return false;
@@ -133,11 +124,11 @@ bool initialiseSystem(core::AppState& state, ui::Prompt& prompt) {
     return false;
   }
   for (const QString& t : *registered)
-    if (!db.execute(QStringLiteral(" DROP TABLE IF EXISTS ") + live(t) + QLatin1Char(';'))) {
+    if (!db.execute(QStringLiteral(" DROP TABLE IF EXISTS ") + liveTable(t) + QLatin1Char(';'))) {
       prompt.message(kFailed, kError, ui::Icon::Error);
       return false;
     }
-  const std::optional<QStringList> remaining = existingTables(db);
+  const std::optional<QStringList> remaining = tablesOf(db, liveDatabase());
   if (!remaining || !emptyTables(state, *remaining)) {
     prompt.message(kFailed, kError, ui::Icon::Error);
     return false;

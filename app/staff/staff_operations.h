@@ -1,5 +1,5 @@
 #pragma once
-// Plugs the staff records into the main window (Parts 6.2, 6.4): the staff
+// Plugs the staff records into the main window: the staff
 // detail page (page 5) and list page (page 6), the entry window ("添加教员档案",
 // "修改教员档案"), deleting ("删除教员档案", pop-up "删除教员"), retirement and
 // transfer through the change dialog's page "退休", and restoring (pop-up

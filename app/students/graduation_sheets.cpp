@@ -25,7 +25,7 @@ std::optional<long long> rowCount(db::Connection& db, const QString& table) {
 bool copyHoldsSheet(db::Connection& db, const QString& table) {
   const std::optional<long long> live = rowCount(db, db::quoteName(table));
   const std::optional<long long> copy =
-      rowCount(db, QStringLiteral("`backup`.") + db::quoteName(core::dayBackupCopyName(table)));
+      rowCount(db, db::quoteName(QStringLiteral("backup"), core::dayBackupCopyName(table)));
   return live && copy && *live == *copy;
 }
 
