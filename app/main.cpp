@@ -15,6 +15,8 @@
 #include "app/exams/standard_score_operations.h"
 #include "app/maintenance/backup_command.h"
 #include "app/maintenance/maintenance_operations.h"
+#include "app/periphery/address_book_operations.h"
+#include "app/periphery/import_operations.h"
 #include "app/students/change_operations.h"
 #include "app/students/lifecycle_operations.h"
 #include "app/students/record_operations.h"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
     sa::maintenance::registerMaintenanceOperations(*window, state, prompt);
     sa::staff::registerStaffOperations(*window, state, prompt);
     sa::division::registerDivisionOperations(*window, state, prompt);
+    sa::periphery::registerImportOperations(*window, state, prompt);
+    sa::periphery::registerAddressBookOperations(*window, state, prompt);
     // The update check logs out itself before it ends the program.
     sa::update::registerUpdateOperations(
         *window, state, [&controller] { return controller.splash(); },

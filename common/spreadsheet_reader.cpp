@@ -11,15 +11,6 @@
 
 namespace sa::sheet {
 
-namespace {
-
-bool fail(QString* error, const QString& text) {
-  if (error) *error = text;
-  return false;
-}
-
-}  // namespace
-
 QString numberText(double value) {
   if (!std::isfinite(value)) return QString();
   if (value == std::floor(value) && std::fabs(value) < 1e21) {
@@ -90,6 +81,16 @@ bool readFirstSheet(const QString& path, Sheet* out, QString* error, const Limit
   out->headings = grid.takeFirst();
   out->rows = std::move(grid);
   return true;
+}
+
+const QString& damagedText() {
+  static const QString text = QStringLiteral("文件已损坏，不能读取。");
+  return text;
+}
+
+bool fail(QString* error, const QString& text) {
+  if (error) *error = text;
+  return false;
 }
 
 }  // namespace sa::sheet

@@ -44,5 +44,9 @@ QString numberText(double value);
 QString decodeText(const QByteArray& bytes);
 // Pads rows to one width and drops trailing empty rows.
 void normalise(Grid* grid);
+// The message for a file whose content does not hold together.
+const QString& damagedText();
+// Sets the reader's error message and returns false.
+bool fail(QString* error, const QString& text);
 
 }  // namespace sa::sheet

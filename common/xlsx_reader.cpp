@@ -14,13 +14,6 @@ namespace sa::sheet {
 
 namespace {
 
-const QString kDamaged = QStringLiteral("文件已损坏，不能读取。");
-
-bool fail(QString* error, const QString& text) {
-  if (error) *error = text;
-  return false;
-}
-
 // One .xlsx package. Parts are read in chunks and the bytes unpacked are
 // counted, so a zip bomb stops at the budget instead of filling memory.
 class Package {
@@ -40,8 +33,8 @@ class Package {
   // damaged, over budget, or `onToken` set `*error`.
   bool streamXml(const QString& name, qint64* budget, const std::function<bool(QXmlStreamReader&)>& onToken,
                  QString* error) {
-    if (!has(name)) return fail(error, kDamaged);
-    if (unzOpenCurrentFile(zip_) != UNZ_OK) return fail(error, kDamaged);
+    if (!has(name)) return fail(error, damagedText());
+    if (unzOpenCurrentFile(zip_) != UNZ_OK) return fail(error, damagedText());
     QXmlStreamReader xml;
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     bool ok = true;
@@ -51,7 +44,7 @@ class Package {
       if (more) {
         const int got = unzReadCurrentFile(zip_, chunk.data(), unsigned(chunk.size()));
         if (got < 0) {
-          ok = fail(error, kDamaged);
+          ok = fail(error, damagedText());
           break;
         }
         if (got == 0) {
@@ -80,10 +73,10 @@ class Package {
       }
       if (finished) break;
       if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-        if (!more) ok = fail(error, kDamaged);
+        if (!more) ok = fail(error, damagedText());
         continue;
       }
-      if (xml.hasError()) ok = fail(error, kDamaged);
+      if (xml.hasError()) ok = fail(error, damagedText());
       finished = true;
     }
     unzCloseCurrentFile(zip_);
@@ -229,7 +222,7 @@ bool readStyles(Package& pkg, qint64* budget, QVector<Shown>* styles, QString* e
                              inCellXfs = true;
                            } else if (inCellXfs && n == QLatin1String("xf")) {
                              if (styles->size() >= (1 << 16)) {
-                               if (error) *error = kDamaged;
+                               if (error) *error = damagedText();
                                return false;
                              }
                              const int id = a.value(QLatin1String("numFmtId")).toInt();
@@ -254,7 +247,7 @@ bool readXlsx(const QString& path, Grid* out, QString* errorOut, const Limits& l
   const bool ok = readParts(path, out, error, limits);
   if (!ok) {
     out->clear();
-    if (errorOut) *errorOut = errorText.isEmpty() ? kDamaged : errorText;
+    if (errorOut) *errorOut = errorText.isEmpty() ? damagedText() : errorText;
   }
   return ok;
 }
@@ -264,7 +257,7 @@ namespace {
 bool readParts(const QString& path, Grid* out, QString* error, const Limits& limits) {
   out->clear();
   Package pkg(path);
-  if (!pkg.isOpen()) return fail(error, kDamaged);
+  if (!pkg.isOpen()) return fail(error, damagedText());
   qint64 budget = limits.maxUnpackedBytes;
   qint64 textBytes = 0;
   auto overText = [&](qsizetype chars) {
@@ -372,7 +365,7 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
               bool isIndex = false;
               const int index = value.trimmed().toInt(&isIndex);
               if (!isIndex || index < 0 || index >= shared.size()) {
-                if (error) *error = kDamaged;
+                if (error) *error = damagedText();
                 return false;
               }
               text = shared[index];

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
   libmariadb-dev mariadb-server mariadb-client
-  nettle-dev libminizip-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev
+  nettle-dev libminizip-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev libshp-dev mdbtools-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk x11-apps xdotool netpbm
 )

@@ -786,3 +786,23 @@ CREATE TABLE `分班表记录` (
   PRIMARY KEY (`id`),
   UNIQUE KEY `name` (`name`)
 ) ENGINE=InnoDB DEFAULT CHARSET=gbk;
+
+-- The address books: the school's contacts (Higher='否') and those of the
+-- education bureau (any other value). The listing maps its ten captions to the
+-- first ten columns by position, so their order is fixed.
+CREATE TABLE `通讯录` (
+  `Name` VARCHAR(40) NOT NULL DEFAULT '',
+  `Position` VARCHAR(50) NOT NULL DEFAULT '',
+  `OfficeTel` VARCHAR(30) NOT NULL DEFAULT '',
+  `HomeTel` VARCHAR(30) NOT NULL DEFAULT '',
+  `XiaoLinTong` VARCHAR(30) NOT NULL DEFAULT '',
+  `Mobile` VARCHAR(30) NOT NULL DEFAULT '',
+  `ShortTel` VARCHAR(20) NOT NULL DEFAULT '',
+  `WorkPlace` VARCHAR(100) NOT NULL DEFAULT '',
+  `Email` VARCHAR(100) NOT NULL DEFAULT '',
+  `OtherInfo` VARCHAR(255) NOT NULL DEFAULT '',
+  `ID` INT NOT NULL AUTO_INCREMENT,
+  `Higher` VARCHAR(10) NOT NULL DEFAULT '否',
+  PRIMARY KEY (`ID`),
+  KEY `Name` (`Name`)
+) ENGINE=InnoDB DEFAULT CHARSET=gbk;

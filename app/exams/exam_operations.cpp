@@ -17,6 +17,7 @@
 #include "app/exams/score_grid_page.h"
 #include "app/exams/score_sheet_service.h"
 #include "app/exams/score_sheet_window.h"
+#include "app/ui/page_host.h"
 
 namespace sa::exams {
 
@@ -37,9 +38,7 @@ void registerExamOperations(core::MainWindow& window, core::AppState& state, ui:
   window.operations().setHandler(QStringLiteral("登分表管理"), [open] { open(ScoreSheetWindow::ManageTab); });
   QWidget* host = window.page(kArrangementPage);
   auto* arrangement = new ArrangementPage(state, prompt, host);
-  auto* layout = new QVBoxLayout(host);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(arrangement);
+  ui::placeOnPage(host, arrangement, 4);
   window.operations().setHandler(QStringLiteral("试场安排"), [w, arrangement, &state, &prompt] {
     // Candidates are found by their codes: pupils without one are numbered first.
     switch (students::checkAllPupilsHaveCodes(state.db, prompt)) {

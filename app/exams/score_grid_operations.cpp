@@ -1,26 +1,23 @@
 #include "app/exams/score_grid_operations.h"
 
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "app/core/main_window.h"
 #include "app/exams/score_grid_page.h"
 #include "app/students/setup_operations.h"
+#include "app/ui/page_host.h"
 
 namespace sa::exams {
 
 ScoreGridPage* scoreGridPage(core::MainWindow& window) {
-  QWidget* host = window.page(students::kScorePage);
-  return host ? host->findChild<ScoreGridPage*>() : nullptr;
+  return ui::pageContent<ScoreGridPage>(window.page(students::kScorePage));
 }
 
 void registerScoreGridOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt) {
   core::MainWindow* w = &window;
   QWidget* host = window.page(students::kScorePage);
   auto* page = new ScoreGridPage(state, prompt, w, host);
-  auto* layout = new QVBoxLayout(host);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(page);
+  ui::placeOnPage(host, page, 4);
   window.setPageReloader(students::kScorePage, [page] { page->reload(); });
 
   auto open = [w, page](ScoreGridPage::Mode mode, Term term) {

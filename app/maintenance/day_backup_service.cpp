@@ -9,6 +9,7 @@
 #include "app/core/operation_log.h"
 #include "app/maintenance/live_database.h"
 #include "app/staff/wage_file.h"
+#include "app/students/pupil_ids.h"
 #include "common/date_text.h"
 
 namespace sa::maintenance {
@@ -269,7 +270,7 @@ RestoreOutcome restoreChoice(core::AppState& state, const RestoreChoice& choice,
     log(QStringLiteral("正在还原") + label + QStringLiteral("...\r\n"));
     if (refill(db, g.tables, point)) {
       log(done);
-      if (g.group == Group::Students && !raisePupilIdCounter(db))
+      if (g.group == Group::Students && !students::raisePupilIdCounter(db))
         out.failures += QStringLiteral("学籍表的编号计数器调整失败！\r\n");
       log(QStringLiteral("√完成") + label + QStringLiteral("的还原\r\n"));
     } else {
@@ -343,17 +344,6 @@ RestoreOutcome restoreChoice(core::AppState& state, const RestoreChoice& choice,
   }
   log(QStringLiteral("\r\n还原系统数据完成！"));
   return out;
-}
-
-// After the pupil tables came back, new pupils must get IDs above every ID
-// of the three tables, or the next move of one collides.
-bool raisePupilIdCounter(db::Connection& db) {
-  db::Result r = db.query(QStringLiteral(
-      "select greatest(ifnull((select max(ID) from `didododederaz`.`学籍表`),0),ifnull((select max(ID) from "
-      "`didododederaz`.`毕业表`),0),ifnull((select max(ID) from `didododederaz`.`转退表`),0))+1;"));
-  return r && r.atRow() &&
-         db.execute(QStringLiteral("alter table `didododederaz`.`学籍表` auto_increment=") + r.value(0) +
-                    QLatin1Char(';'));
 }
 
 void installDayBackup() {

@@ -69,10 +69,6 @@ struct RestoreOutcome {
 };
 RestoreOutcome restoreChoice(core::AppState& state, const RestoreChoice& choice, const Log& log);
 
-// Sets 学籍表's AUTO_INCREMENT above every ID of the three pupil tables, as
-// needed after they were refilled from a copy.
-bool raisePupilIdCounter(db::Connection& db);
-
 // Installs backupTables() as the application's day backup (core/day_backup.h).
 void installDayBackup();
 

@@ -8,6 +8,7 @@
 #include "app/core/maintenance_lock.h"
 #include "app/maintenance/day_backup_service.h"
 #include "app/maintenance/live_database.h"
+#include "app/students/pupil_ids.h"
 
 namespace sa::maintenance {
 
@@ -184,7 +185,7 @@ bool restoreFromHistory(core::AppState& state, ui::Prompt& prompt, const QString
     }
     whole = whole && tx.commit();
   }
-  if (whole) raisePupilIdCounter(db);
+  if (whole) students::raisePupilIdCounter(db);
   prompt.message(countsText("还原", int(restored.size()), whole ? int(restored.size()) : 0));
   return whole;
 }

@@ -13,6 +13,7 @@ const QStringList& installedTables() {
       QStringLiteral("试场表"),     QStringLiteral("总分统计法"), QStringLiteral("排序依据表"),
       QStringLiteral("最高分记录"), QStringLiteral("分析报表1"),  QStringLiteral("成绩单信息"),
       QStringLiteral("评语表"),     QStringLiteral("backup"),     QStringLiteral("分班表记录"),
+      QStringLiteral("通讯录"),
   };
   return t;
 }

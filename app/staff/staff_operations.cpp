@@ -18,6 +18,7 @@
 #include "app/students/class_teacher_page.h"
 #include "app/students/setup_operations.h"
 #include "app/ui/named.h"
+#include "app/ui/page_host.h"
 
 namespace sa::staff {
 
@@ -25,12 +26,6 @@ namespace {
 
 const QString kObjectName = QStringLiteral("教员页面");
 const QString kNoneSelected = QStringLiteral("  请选择要删除资料的教员姓名！  ");
-
-void placeOnPage(QWidget* host, QWidget* page) {
-  auto* layout = new QVBoxLayout(host);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(page);
-}
 
 core::MainWindow::RecordNavigator tableNavigator(QTableWidget* table) {
   return {[table] { return table->rowCount(); }, [table] { return table->currentRow(); },
@@ -94,8 +89,8 @@ StaffPages::StaffPages(core::MainWindow& window, core::AppState& state, ui::Prom
   setObjectName(kObjectName);
   detail_ = new StaffDetailPage(state_, prompt_, window_.page(kStaffDetailPage));
   list_ = new StaffListPage(state_, prompt_, window_.page(kStaffListPage));
-  placeOnPage(window_.page(kStaffDetailPage), detail_);
-  placeOnPage(window_.page(kStaffListPage), list_);
+  ui::placeOnPage(window_.page(kStaffDetailPage), detail_);
+  ui::placeOnPage(window_.page(kStaffListPage), list_);
 
   // A page speaks to the heading and status bar only while shown or opening.
   auto shown = [this](int index) { return window_.currentPage() == index || opening_ == index; };

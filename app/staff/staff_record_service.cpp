@@ -16,8 +16,6 @@ QStringList splitList(const char* joined) { return QString::fromUtf8(joined).spl
 
 const QString kDash = QStringLiteral("-");
 const QString kSaveFailed = QStringLiteral("保存数据失败！");
-// Serialises the numbering of new members between workstations.
-const QString kNumberLock = QStringLiteral("didododederaz.staff_number");
 
 // A statement that must reach exactly one row (matched rows are counted).
 bool oneRow(db::Connection& db, const QString& sql) { return db.execute(sql) && db.affectedRows() == 1; }
@@ -78,21 +76,13 @@ std::optional<long long> highestStaffId(db::Connection& db) {
 // Numbers and inserts the member; the number, or nullopt when anything failed
 // (the transaction is then rolled back whole).
 std::optional<long long> insertWithNewNumber(db::Connection& db, const StaffRecord& r) {
-  const db::NamedLock lock(db, kNumberLock, 10);
+  const db::NamedLock lock(db, kStaffNumberLock, 10);
   if (!lock.held()) return std::nullopt;
   db::Transaction tx(db);
   if (!tx.started()) return std::nullopt;
-  db::Result counter = db.query(QStringLiteral("select TeacherNO from 教员记号表 where ID=1 for update;"));
-  if (!counter) return std::nullopt;
-  long long last = 0;
-  if (counter.rowCount() == 0) {
-    if (!db.execute(QStringLiteral("insert into 教员记号表 (ID,TeacherNO) values (1,'0');"))) return std::nullopt;
-  } else {
-    last = counterValue(counter.value(0));
-  }
-  const std::optional<long long> highest = highestStaffId(db);
+  const std::optional<long long> highest = lockStaffNumbers(db);
   if (!highest) return std::nullopt;
-  const long long number = std::max(last, *highest) + 1;
+  const long long number = *highest + 1;
 
   QStringList values;
   for (const QString& v : fieldTexts(r)) values << db.esc(v);
@@ -104,14 +94,33 @@ std::optional<long long> insertWithNewNumber(db::Connection& db, const StaffReco
                       QString::number(number) + QStringLiteral(",'") + values.join(QStringLiteral("','")) +
                       QStringLiteral("','-','-');");
   if (!oneRow(db, sql)) return std::nullopt;
-  if (!oneRow(db, QStringLiteral("update 教员记号表 set TeacherNO='") + QString::number(number) +
-                      QStringLiteral("' where ID=1;")))
-    return std::nullopt;
+  if (!recordStaffNumber(db, number)) return std::nullopt;
   if (!tx.commit()) return std::nullopt;
   return number;
 }
 
 }  // namespace
+
+const QString kStaffNumberLock = QStringLiteral("didododederaz.staff_number");
+
+std::optional<long long> lockStaffNumbers(db::Connection& db) {
+  db::Result counter = db.query(QStringLiteral("select TeacherNO from 教员记号表 where ID=1 for update;"));
+  if (!counter) return std::nullopt;
+  long long last = 0;
+  if (counter.rowCount() == 0) {
+    if (!db.execute(QStringLiteral("insert into 教员记号表 (ID,TeacherNO) values (1,'0');"))) return std::nullopt;
+  } else {
+    last = counterValue(counter.value(0));
+  }
+  const std::optional<long long> highest = highestStaffId(db);
+  if (!highest) return std::nullopt;
+  return std::max(last, *highest);
+}
+
+bool recordStaffNumber(db::Connection& db, long long number) {
+  return oneRow(db, QStringLiteral("update 教员记号表 set TeacherNO='") + QString::number(number) +
+                        QStringLiteral("' where ID=1;"));
+}
 
 QString staffTableName(StaffTable table) {
   switch (table) {

@@ -105,6 +105,18 @@ std::optional<long long> previewNextStaffNumber(db::Connection& db);
 // TeacherNO read as a number: the whole part when it is above 0, else 0.
 long long counterValue(const QString& teacherNo);
 
+// ---- Numbering ----------------------------------------------------------------
+
+// The named lock that serialises numbering between workstations; hold it
+// around the transaction that takes numbers.
+extern const QString kStaffNumberLock;
+// Inside a transaction: locks the counter row (recreating it when missing) and
+// gives the highest number in use, the larger of the counter and the highest
+// `ID` of the three staff tables. New members take the numbers above it.
+std::optional<long long> lockStaffNumbers(db::Connection& db);
+// Moves the counter to `number` (the counter row must be locked).
+bool recordStaffNumber(db::Connection& db, long long number);
+
 // ---- Checks while typing ----------------------------------------------------
 
 inline constexpr int kResumeLines = 19;

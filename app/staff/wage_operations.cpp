@@ -1,11 +1,11 @@
 #include "app/staff/wage_operations.h"
 
-#include <QVBoxLayout>
 
 #include "app/core/levels.h"
 #include "app/core/main_window.h"
 #include "app/core/menu_tree.h"
 #include "app/staff/wage_page.h"
+#include "app/ui/page_host.h"
 
 namespace sa::staff {
 
@@ -16,17 +16,14 @@ constexpr core::LevelRequirement kWageLevel{core::LevelRequirement::Kind::AtLeas
 }  // namespace
 
 WagePage* wagePage(core::MainWindow& window) {
-  QWidget* host = window.page(kWagePage);
-  return host ? host->findChild<WagePage*>() : nullptr;
+  return ui::pageContent<WagePage>(window.page(kWagePage));
 }
 
 void registerWageOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt) {
   core::MainWindow* w = &window;
   QWidget* host = window.page(kWagePage);
   auto* page = new WagePage(state, prompt, host);
-  auto* layout = new QVBoxLayout(host);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(page);
+  ui::placeOnPage(host, page);
   if (QMenu* popup = window.menu(QStringLiteral("工资"))) page->setPopupMenu(popup);
   page->onStatus = [w](int part, const QString& text) { w->setStatusText(part, text); };
   page->onTableChosen = [w](int n) { w->runOperation(core::wageMenuCaption(n)); };

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "app/core/levels.h"
 #include "app/core/main_window.h"
@@ -19,6 +18,7 @@
 #include "app/students/student_delete_service.h"
 #include "app/students/student_detail_page.h"
 #include "app/students/student_entry_window.h"
+#include "app/ui/page_host.h"
 
 namespace sa::students {
 
@@ -37,9 +37,7 @@ core::MainWindow::RecordNavigator tableNavigator(QTableView* table) {
 const QString kObjectName = QStringLiteral("学生页面");
 
 void placeOnPage(QWidget* host, QWidget* page) {
-  auto* layout = new QVBoxLayout(host);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(page);
+  ui::placeOnPage(host, page);
 }
 
 }  // namespace

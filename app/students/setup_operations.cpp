@@ -1,6 +1,5 @@
 #include "app/students/setup_operations.h"
 
-#include <QVBoxLayout>
 
 #include "app/core/main_window.h"
 #include "app/students/class_teacher_page.h"
@@ -8,11 +7,11 @@
 #include "app/students/school_setup_window.h"
 #include "app/students/subject_count_window.h"
 #include "app/students/timetable_window.h"
+#include "app/ui/page_host.h"
 
 namespace sa::students {
 ClassTeacherPage* classTeacherPage(core::MainWindow& window) {
-  QWidget* page = window.page(kClassTeacherPage);
-  return page ? page->findChild<ClassTeacherPage*>() : nullptr;
+  return ui::pageContent<ClassTeacherPage>(window.page(kClassTeacherPage));
 }
 
 void registerSetupOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt) {
@@ -20,9 +19,7 @@ void registerSetupOperations(core::MainWindow& window, core::AppState& state, ui
 
   QWidget* host = window.page(kClassTeacherPage);
   auto* page = new ClassTeacherPage(state, prompt, w, host);
-  auto* layout = new QVBoxLayout(host);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(page);
+  ui::placeOnPage(host, page, 4);
   window.setPageReloader(kClassTeacherPage, [page] { page->reload(); });
   // A click on a class opens its in-school roster, where the pupil pages exist.
   page->setRosterOpener([w](const QString& className) {

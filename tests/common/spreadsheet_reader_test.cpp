@@ -1,18 +1,21 @@
-// Workbooks are built here byte by byte (.xls as a BIFF8 stream in a compound
-// file, .xlsx as zip parts), so each case shows exactly what a file holds.
+// Workbooks are built byte by byte (.xls as a BIFF8 stream in a compound file
+// by the test support, .xlsx as zip parts here), so each case shows exactly
+// what a file holds.
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <map>
 
 #include "common/gbk.h"
 #include "common/spreadsheet_reader.h"
 #include "common/xlsx_writer.h"
+#include "tests/support/workbook_fixture.h"
 
 using namespace sa::sheet;
+using sa::test::XlsCell;
+using sa::test::xlsBytes;
 
 namespace {
 
@@ -52,118 +55,9 @@ QByteArray sheetXml(const QByteArray& rows, const QByteArray& encoding = "UTF-8"
          "</sheetData></worksheet>";
 }
 
-// ---- .xls: BIFF8 records in a compound file -------------------------------
-
-QByteArray le16(unsigned v) {
-  QByteArray b(2, 0);
-  qToLittleEndian<quint16>(quint16(v), b.data());
-  return b;
-}
-QByteArray le32(unsigned v) {
-  QByteArray b(4, 0);
-  qToLittleEndian<quint32>(quint32(v), b.data());
-  return b;
-}
-QByteArray record(unsigned type, const QByteArray& body) { return le16(type) + le16(unsigned(body.size())) + body; }
-QByteArray bof(unsigned kind) {
-  return record(0x0809, le16(0x0600) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(6));
-}
-QByteArray utf16Chars(const QString& s) {
-  QByteArray b;
-  for (const QChar c : s) b += le16(c.unicode());
-  return b;
-}
-
-struct XlsCell {
-  int row, column;
-  std::variant<QString, double, QByteArray> value;  // QByteArray: 8-bit text in the file's code page
-};
-
-// A minimal BIFF8 workbook: globals (code page, XF records, one sheet, SST)
-// and one worksheet whose text cells point into the SST.
-QByteArray biff8(const std::vector<XlsCell>& cells, unsigned codePage = 1200) {
-  QByteArray sst;
-  unsigned strings = 0;
-  QByteArray cellRecords;
-  int maxRow = 0, maxColumn = 0;
-  for (const XlsCell& c : cells) {
-    maxRow = std::max(maxRow, c.row + 1);
-    maxColumn = std::max(maxColumn, c.column + 1);
-    const QByteArray where = le16(unsigned(c.row)) + le16(unsigned(c.column)) + le16(15);
-    if (const double* d = std::get_if<double>(&c.value)) {
-      QByteArray num(8, 0);
-      qToLittleEndian<double>(*d, num.data());
-      cellRecords += record(0x0203, where + num);
-    } else {
-      if (const QString* s = std::get_if<QString>(&c.value))
-        sst += le16(unsigned(s->size())) + char(1) + utf16Chars(*s);
-      else {
-        const QByteArray& bytes = std::get<QByteArray>(c.value);
-        sst += le16(unsigned(bytes.size())) + char(0) + bytes;
-      }
-      cellRecords += record(0x00FD, where + le32(strings++));
-    }
-  }
-  QByteArray xfs;
-  for (int i = 0; i < 16; ++i)
-    xfs += record(0x00E0, le16(0) + le16(0) + le16(i < 15 ? 0xFFF5 : 0x0001) + le16(0x20) + le16(0) + le32(0) +
-                              le32(0) + le16(0x20C0));
-  const QByteArray name = "Sheet1";
-  QByteArray globalsHead = bof(0x0005) + record(0x0042, le16(codePage)) + xfs;
-  const QByteArray sstRecord = record(0x00FC, le32(strings) + le32(strings) + sst);
-  const int boundSheetSize = 4 + 8 + int(name.size());
-  const unsigned sheetOffset = unsigned(globalsHead.size() + boundSheetSize + sstRecord.size() + 4);
-  QByteArray globals = globalsHead + record(0x0085, le32(sheetOffset) + char(0) + char(0) + char(name.size()) +
-                                                        char(0) + name) +
-                       sstRecord + record(0x000A, {});
-  QByteArray sheet = bof(0x0010) +
-                     record(0x0200, le32(0) + le32(unsigned(maxRow)) + le16(0) + le16(unsigned(maxColumn)) + le16(0)) +
-                     cellRecords;
-  // A compound-file stream under 4096 bytes would live in the mini stream;
-  // a record readers skip makes it long enough (freexl wants more than 4096).
-  const qsizetype used = globals.size() + sheet.size() + 4 + 4;
-  if (used <= 4096) sheet += record(0x0867, QByteArray(4200 - used, 0));
-  return globals + sheet + record(0x000A, {});
-}
-
-// Wraps a workbook stream of at least 4096 bytes in a compound file
-// (512-byte sectors): FAT, directory, mini FAT, the root's mini stream (as
-// every workbook saved by an office program has), then the stream.
-QByteArray compoundFile(QByteArray stream) {
-  const int sectors = int((stream.size() + 511) / 512);
-  stream.append(QByteArray(sectors * 512 - stream.size(), 0));
-  const unsigned end = 0xFFFFFFFE, free = 0xFFFFFFFF;
-  QByteArray header = QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(16, 0) + le16(0x3E) + le16(3) +
-                      le16(0xFFFE) + le16(9) + le16(6) + QByteArray(6, 0) + le32(0) + le32(1) + le32(1) + le32(0) +
-                      le32(4096) + le32(2) + le32(1) + le32(end) + le32(0) + le32(0);
-  for (int i = 1; i < 109; ++i) header += le32(free);
-  QByteArray fat = le32(0xFFFFFFFD) + le32(end) + le32(end) + le32(end);
-  for (int i = 0; i < sectors; ++i) fat += le32(i + 1 < sectors ? unsigned(4 + i + 1) : end);
-  while (fat.size() < 512) fat += le32(free);
-  QByteArray miniFat = le32(end);
-  while (miniFat.size() < 512) miniFat += le32(free);
-  auto entry = [&](const QString& n, int type, unsigned child, unsigned start, unsigned size) {
-    QByteArray e = utf16Chars(n) + le16(0);
-    e.append(QByteArray(64 - e.size(), 0));
-    e += le16(n.isEmpty() ? 0 : unsigned(n.size() + 1) * 2) + char(type) + char(1) + le32(free) + le32(free) +
-         le32(child) + QByteArray(16, 0) + le32(0) + QByteArray(16, 0) + le32(start) + le32(size) + le32(0);
-    return e;
-  };
-  QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 1, 3, 64) +
-                   entry(QStringLiteral("Workbook"), 2, free, 4, unsigned(stream.size()));
-  while (dir.size() < 512) dir += entry(QString(), 0, free, free, 0);
-  return header + fat + dir + miniFat + QByteArray(512, 0) + stream;
-}
-
 class SpreadsheetReaderTest : public ::testing::Test {
  protected:
-  QString file(const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-  }
+  QString file(const QString& name, const QByteArray& bytes) { return sa::test::writeFile(dir.filePath(name), bytes); }
   QString xlsx(const QByteArray& sheet, const QByteArray& sharedStrings = {}) {
     const QString path = dir.filePath(QStringLiteral("book%1.xlsx").arg(++count));
     std::map<QString, QByteArray> parts{{QStringLiteral("xl/workbook.xml"), workbookXml()},
@@ -251,7 +145,7 @@ TEST_F(SpreadsheetReaderTest, Xls) {
       {2, 0, QStringLiteral("李四")},  {2, 1, 99.5}};
   Sheet sheet;
   QString error;
-  ASSERT_TRUE(readFirstSheet(file(QStringLiteral("a.xls"), compoundFile(biff8(cells))), &sheet, &error)) << error.toStdString();
+  ASSERT_TRUE(readFirstSheet(file(QStringLiteral("a.xls"), xlsBytes(cells)), &sheet, &error)) << error.toStdString();
   EXPECT_EQ(sheet.headings, (QStringList{QStringLiteral("姓名"), QStringLiteral("数学"), QStringLiteral("身份证")}));
   EXPECT_EQ(sheet.rows, (QVector<QStringList>{{QStringLiteral("张三"), QStringLiteral("120"), QStringLiteral("440106200001011234")},
                                               {QStringLiteral("李四"), QStringLiteral("99.5"), QString()}}));
@@ -259,18 +153,21 @@ TEST_F(SpreadsheetReaderTest, Xls) {
 
 TEST_F(SpreadsheetReaderTest, XlsWithGbkBytesUnderAWesternCodePage) {
   const std::vector<XlsCell> cells{{0, 0, sa::gbk::encode(QStringLiteral("性别"))}, {1, 0, sa::gbk::encode(QStringLiteral("女"))},
-                                   {2, 0, QByteArray("caf\xE9")}};  // real Latin text stays as it is
+                                   {2, 0, QByteArray("caf\xE9")},  // real Latin text stays as it is
+                                   // lead bytes windows-1252 leaves undefined (0x81, 0x8D ...)
+                                   {3, 0, sa::gbk::encode(QStringLiteral("李俓峔"))}};
   Sheet sheet;
   QString error;
-  ASSERT_TRUE(readFirstSheet(file(QStringLiteral("g.xls"), compoundFile(biff8(cells, 1252))), &sheet, &error)) << error.toStdString();
+  ASSERT_TRUE(readFirstSheet(file(QStringLiteral("g.xls"), xlsBytes(cells, 1252)), &sheet, &error)) << error.toStdString();
   EXPECT_EQ(sheet.headings, QStringList{QStringLiteral("性别")});
-  ASSERT_EQ(sheet.rows.size(), 2);
+  ASSERT_EQ(sheet.rows.size(), 3);
   EXPECT_EQ(sheet.rows[0][0], QStringLiteral("女"));
   EXPECT_EQ(sheet.rows[1][0], QStringLiteral("café"));
+  EXPECT_EQ(sheet.rows[2][0], QStringLiteral("李俓峔"));
 }
 
 TEST_F(SpreadsheetReaderTest, RefusesDamagedAndOversizedFiles) {
-  const QByteArray goodXls = compoundFile(biff8({{0, 0, QStringLiteral("a")}}));
+  const QByteArray goodXls = xlsBytes({{0, 0, QStringLiteral("a")}});
   const QString bomb = xlsx(sheetXml("<row><c t=\"inlineStr\"><is><t>" + QByteArray(4 << 20, 'x') + "</t></is></c></row>"));
   QByteArray truncatedZip;
   {
@@ -317,4 +214,24 @@ TEST_F(SpreadsheetReaderTest, ReadsALargeSheetWithinItsLimits) {
   ASSERT_TRUE(readFirstSheet(xlsx(sheetXml(rows)), &sheet, &error)) << error.toStdString();
   ASSERT_EQ(sheet.rows.size(), 20000);
   EXPECT_EQ(sheet.rows[19999], (QStringList{QStringLiteral("19999"), QStringLiteral("49")}));
+}
+
+TEST_F(SpreadsheetReaderTest, ReadsTheTestSupportWorkbooks) {
+  const QVector<QStringList> rows{{QStringLiteral("姓名"), QStringLiteral("班级"), QStringLiteral("备注")},
+                                  {QStringLiteral("乗癨誠運"), QStringLiteral("一(1)班"), QString()},
+                                  {QStringLiteral("O'Brien"), QString(), QStringLiteral("12")}};
+  const struct {
+    QString name;
+    unsigned codePage;  // 0: .xlsx
+  } cases[] = {{QStringLiteral("t.xlsx"), 0}, {QStringLiteral("u.xls"), 1200}, {QStringLiteral("w.xls"), 1252}};
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(c.name);
+    QString error;
+    ASSERT_TRUE(c.codePage ? sa::test::writeXls(path, rows, c.codePage, &error) : sa::test::writeXlsx(path, rows, &error))
+        << error.toStdString();
+    Sheet sheet;
+    ASSERT_TRUE(readFirstSheet(path, &sheet, &error)) << c.name.toStdString() << error.toStdString();
+    EXPECT_EQ(sheet.headings, rows[0]) << c.name.toStdString();
+    EXPECT_EQ(sheet.rows, rows.mid(1)) << c.name.toStdString();
+  }
 }
