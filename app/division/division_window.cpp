@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/core/working_table_mode.h"
 #include "app/division/division_report.h"
 #include "app/ui/named.h"
 
@@ -134,6 +135,11 @@ QWidget* DivisionWindow::importPage() {
   grid->addWidget(browse, 0, 2);
   grid->addWidget(columns_, 1, 0, 1, 2);
   grid->addWidget(importButton_, 1, 2, Qt::AlignTop);
+  // The spreadsheet can instead be compared with a database table on the
+  // import page of the main window.
+  auto* compare = button(page, "校对字段值按钮", QStringLiteral("EXCEL表和库内表校对字段值"));
+  grid->addWidget(compare, 2, 2, Qt::AlignTop);
+  connect(compare, &QPushButton::clicked, this, &DivisionWindow::openWorkingTable);
   connect(browse, &QPushButton::clicked, this, &DivisionWindow::chooseFile);
   connect(file_, &QComboBox::textActivated, this, &DivisionWindow::loadHeadings);
   connect(columns_, &QTreeWidget::itemChanged, this, &DivisionWindow::columnTicked);
@@ -415,6 +421,17 @@ void DivisionWindow::chooseFile() {
   file_->insertItem(0, path);
   file_->setCurrentIndex(0);
   loadHeadings(path);
+}
+
+void DivisionWindow::openWorkingTable() {
+  if (busy_) return;
+  QString path = file_->currentText().trimmed();
+  if (path.isEmpty()) {
+    path = prompt_.openFile(QStringLiteral("打开EXCEL文件"), QStringLiteral("EXCEL文件|*.xlsx;*.xls"));
+    if (path.isEmpty()) return;
+  }
+  // The import page lies under this window: it closes to show it.
+  if (core::openWorkingTableMode(path)) accept();
 }
 
 void DivisionWindow::loadHeadings(const QString& path) {

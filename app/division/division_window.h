@@ -45,6 +45,7 @@ class DivisionWindow : public QDialog {
   QWidget* analysisPage();
 
   void chooseFile();
+  void openWorkingTable();
   void loadHeadings(const QString& path);
   void columnTicked();
   void importData();

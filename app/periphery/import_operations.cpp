@@ -1,7 +1,9 @@
 #include "app/periphery/import_operations.h"
 
 
+#include "app/core/levels.h"
 #include "app/core/main_window.h"
+#include "app/core/working_table_mode.h"
 #include "app/periphery/import_page.h"
 #include "app/ui/page_host.h"
 
@@ -39,6 +41,12 @@ void registerImportOperations(core::MainWindow& window, core::AppState& state, u
     if (!path.isEmpty()) page->loadFile(path);
   });
   window.operations().setHandler(QStringLiteral("导入ACCESS数据"), [open] { open(QStringLiteral("   DBF导入系统")); });
+  // Opened from the class-division window with its spreadsheet.
+  core::installWorkingTableOpener([open, page, &state, &prompt](const QString& spreadsheet) {
+    if (!core::checkLevel(state.user, {core::LevelRequirement::Kind::AtLeast, 1110}, prompt)) return false;
+    open(QStringLiteral("   Excel导入系统"));
+    return page->loadFile(spreadsheet) && page->buildWorkingTable();
+  });
 }
 
 }  // namespace sa::periphery

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "app/division/division_window.h"
 #include "app/periphery/import_operations.h"
 #include "app/periphery/import_page.h"
 #include "common/gbk.h"
@@ -250,6 +251,32 @@ TEST_F(ImportPageTest, TheSecondModeFillsTheWorkingTableAndExportsIt) {
   EXPECT_EQ(exported.rows, (QVector<QStringList>{{QStringLiteral("李俓"), QStringLiteral("103")},
                                                   {QStringLiteral("赵六"), QStringLiteral("105")}}));
   test::saveScreenshot(*window, QStringLiteral("import_second_mode"));
+}
+
+TEST_F(ImportPageTest, TheDivisionWindowOpensTheSecondModeWithItsSpreadsheet) {
+  const QString book = path("新生名单.xlsx");
+  ASSERT_TRUE(test::writeXlsx(book, {{QStringLiteral("姓名"), QStringLiteral("识别码")}, {QStringLiteral("李俓"), QString()}}));
+  for (const char* level : {"1100", "1110"}) {
+    login(QString::fromUtf8(level));
+    division::DivisionWindow division(state, prompt, window.get());
+    division.show();
+    findNamed<QComboBox>(division, "文件名组合框")->setEditText(book);
+    prompt.clear();
+    QTest::mouseClick(findNamed<QPushButton>(division, "校对字段值按钮"), Qt::LeftButton);
+    if (QString::fromUtf8(level) == QStringLiteral("1100")) {
+      EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("  抱歉！您没有当前的操作权限！  ")});
+      EXPECT_TRUE(division.isVisible());
+      continue;
+    }
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(division.isVisible());
+    EXPECT_EQ(window->currentPage(), kImportPage);
+    EXPECT_EQ(findNamed<QTreeWidget>(*page, "树型框1")->currentItem()->text(0), QStringLiteral("库内数据表"));
+    EXPECT_FALSE(db.query(QStringLiteral("select count(*) from temptable")));  // private to the page's connection
+    db::Result rows = state.db.query(QStringLiteral("select `姓名` from temptable"));
+    ASSERT_TRUE(rows && rows.atRow());
+    EXPECT_EQ(rows.value(0), QStringLiteral("李俓"));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/exams/score_table.h"
 #include "app/periphery/working_table_service.h"
 #include "common/spreadsheet_reader.h"
 #include "tests/support/test_database.h"
@@ -60,6 +61,22 @@ TEST_F(WorkingTableTest, FillsFromADatabaseTableByKeyAndExportsTheResult) {
   ASSERT_TRUE(sheet::readFirstSheet(path, &sheet, &error)) << error.toStdString();
   EXPECT_EQ(sheet.headings, built.columns);
   EXPECT_EQ(sheet.rows[0], (QStringList{QStringLiteral("李俓"), QStringLiteral("33020"), QStringLiteral("甲")}));
+}
+
+TEST_F(WorkingTableTest, FillsFromAScoreSheetOfAnotherCharacterSet) {
+  exec(exams::scoreTableDefinition(QStringLiteral("1101E5")));
+  exec(QStringLiteral("insert into `1101E5` (name,Subject1) values ('李俓','88.5');"));
+  ImportList list;
+  list.headings = {QStringLiteral("姓名"), QStringLiteral("语文")};
+  list.rows = {{QStringLiteral("李俓"), QString()}, {QStringLiteral("无名"), QString()}};
+  ASSERT_TRUE(buildWorkingTable(db, list).ok);
+  const FillOutcome filled = fillWorkingTable(db, {QStringLiteral("1101E5"), QStringLiteral("语文"), QStringLiteral("Subject1"),
+                                                   QStringLiteral("姓名"), QStringLiteral("name")});
+  ASSERT_TRUE(filled.ok) << filled.error.toStdString();
+  const std::optional<ImportList> back = readWorkingTable(db);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->rows[0][1], QStringLiteral("88.5"));
+  EXPECT_EQ(back->rows[1][1], QString());
 }
 
 TEST_F(WorkingTableTest, NamesThatDoNotExistOrAreHiddenAreRefused) {
