@@ -39,6 +39,14 @@ QString quoteName(const QString& schema, const QString& table) {
 
 QString lenient(const QString& sql) { return QStringLiteral("SET STATEMENT sql_mode='NO_ENGINE_SUBSTITUTION' FOR ") + sql; }
 
+QString likeLiteral(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+  t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+  return t;
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }

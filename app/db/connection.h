@@ -50,6 +50,10 @@ QString quoteName(const QString& schema, const QString& table);
 // run without the session's strict mode.
 QString lenient(const QString& sql);
 
+// A text to find inside a column with LIKE: its own \, % and _ match
+// themselves. The result still goes through esc() like any value.
+QString likeLiteral(const QString& text);
+
 class Connection {
  public:
   Connection();

@@ -91,11 +91,7 @@ QString searchCondition(db::Connection& db, const SearchRequest& request) {
     case SearchOp::NotEqual: test = field + QStringLiteral(" <>") + db.quoted(keyword); break;
     case SearchOp::Contains: {
       // The keyword's own % and _ are letters to look for, not wildcards.
-      QString literal = keyword;
-      literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-          .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-          .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-      test = field + QStringLiteral("  like  '%") + db.esc(literal) + QStringLiteral("%'");
+      test = field + QStringLiteral("  like  '%") + db.esc(db::likeLiteral(keyword)) + QStringLiteral("%'");
       break;
     }
     case SearchOp::Empty: test = QStringLiteral("(%1  ='' or  %1  is null)").arg(field); break;

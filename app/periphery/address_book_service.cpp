@@ -67,16 +67,6 @@ QString addressEntryText(const QStringList& cells) {
   return text;
 }
 
-QString escapeLikePattern(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (QChar ch : text) {
-    if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) out += QLatin1Char('\\');
-    out += ch;
-  }
-  return out;
-}
-
 std::optional<AddressListing> AddressBookService::list(const QString& condition) {
   db::Result r = db_.query(addressListingStatement(condition));
   if (!r) {
@@ -130,7 +120,7 @@ std::optional<QString> AddressBookService::searchCondition(const QStringList& co
                              QStringLiteral("'  and Higher='否'  ");
     }
     case AddressSearchOperator::Contains: {
-      const QString k = db_.esc(escapeLikePattern(keyword));
+      const QString k = db_.esc(db::likeLiteral(keyword));
       return everyBook ? QStringLiteral(" where ") + f + QStringLiteral("  like '%") + k + QStringLiteral("%'")
                        : QStringLiteral(" where ") + f + QStringLiteral("  like '%") + k +
                              QStringLiteral("%'   and Higher='否' ");

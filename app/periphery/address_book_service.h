@@ -52,8 +52,6 @@ QString addressShowAllCondition(const QString& levelText);
 QString addressListingStatement(const QString& condition);
 // The whole entry as copied: caption + ":" + cell + "  " for each column.
 QString addressEntryText(const QStringList& cells);
-// LIKE's wildcards and escape character made literal.
-QString escapeLikePattern(const QString& text);
 
 class AddressBookService {
  public:

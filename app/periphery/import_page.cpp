@@ -59,8 +59,6 @@ void addTable(QTreeWidgetItem* parent, const ImportTable& t, Node node) {
   item->setData(0, ShownRole, t.shown);
   item->setData(0, KindRole, int(t.kind));
   item->setData(0, NodeRole, int(node));
-  // Score sheets carry the value 100, as their register rows do in the tree.
-  if (t.kind == TableKind::ScoreSheet) item->setData(0, Qt::UserRole + 10, 100);
 }
 
 ImportTable tableOf(const QTreeWidgetItem* item) {

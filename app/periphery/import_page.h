@@ -41,7 +41,7 @@ class ImportPage : public QWidget {
   void fillWorkingTable();
 
   const ImportList& list() const { return list_; }
-  // Status-line parts 2 and 3 for the main window.
+  // Texts for the second and third fields of the main window's status bar.
   std::function<void(int part, const QString& text)> onStatus;
 
  protected:

@@ -485,15 +485,6 @@ QString column8Heading(StaffTable t) {
   return {};
 }
 
-// A text to find inside a column with LIKE: its own % and _ match themselves.
-QString likeText(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-  t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-  return t;
-}
-
 }  // namespace
 
 StaffListPage::StaffListPage(core::AppState& state, ui::Prompt& prompt, QWidget* parent)
@@ -632,7 +623,7 @@ void StaffListPage::search() {
     return;
   }
   const QString column = searchColumn(searchField_->currentText());
-  const QString condition = column + QStringLiteral(" like '%") + state_.db.esc(likeText(text)) +
+  const QString condition = column + QStringLiteral(" like '%") + state_.db.esc(db::likeLiteral(text)) +
                             QStringLiteral("%' order by Name;");
   int men = 0, women = 0;
   if (!fill(condition, &men, &women)) {
