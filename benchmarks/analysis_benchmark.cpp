@@ -7,7 +7,7 @@
 // counts, average, top, six band counts and an update; per total and K a
 // numbering table filled and counted; then the category rows the same way).
 // The reference takes the full marks of the exact category row, exact
-// thresholds, scores above 0 and the ranking's order for the best K, as ours
+// thresholds (E and P cut to whole marks, the bands not), scores above 0 and the ranking's order for the best K, as ours
 // does, so the two tables can be compared value by value (rates and averages
 // to 1e-4). Ranking plus analysis together is measured as well.
 //
@@ -132,8 +132,11 @@ bool referenceColumn(const QString& where, const QString& column, const QString&
        << QStringLiteral("%1SNumber%2=%3").arg(prefix).arg(n).arg(sn);
   int forty = 0;
   for (int share : {90, 80, 70, 60, 50, 40}) {
-    const qint64 t = exams::thresholdOf(full, {share, 1});
-    const int c = one(QStringLiteral("select count(*) from %1 where %2 and %3>0 and %3>='%4';").arg(T, where, column).arg(t)).toInt();
+    // The bands are exact (90 % of 35 is 31.5): score × 100 × scale against
+    // full mark units × percent, all in decimal arithmetic.
+    const QString reaches = full ? QStringLiteral("%1*%2>=%3").arg(column).arg(full->scale * 100).arg(full->units * share)
+                                 : QStringLiteral("%1>=0").arg(column);
+    const int c = one(QStringLiteral("select count(*) from %1 where %2 and %3>0 and %4;").arg(T, where, column, reaches)).toInt();
     sets << QStringLiteral("`%1%2percent%3`=%4").arg(prefix).arg(share).arg(n).arg(c);
     forty = c;
   }

@@ -2,8 +2,8 @@
 // take: ours (a keyed private copy, one ranking update per subject by a
 // window function, published by a swap) beside the reference (the copy, then
 // per subject its rows read in score order and one update per row, here on a
-// keyed copy). Both run with no random float and take equal scores in ID
-// order, so every mark must be identical. The save dialog is cancelled, so
+// keyed copy). Both run with no random float and give equal scores the
+// mark of the first of them, so every mark must be identical. The save dialog is cancelled, so
 // no workbook is written. The ratio is printed at the end.
 //
 // The benchmark makes its own database `sa_standard_benchmark`, fills it and
@@ -86,8 +86,9 @@ QStringList marks(const QString& t) {
 }
 
 // The per-row method: the copy, then per subject the rows in score order and
-// one update per row. The copy is keyed and equal scores come in ID order,
-// so the result can be compared.
+// one update per row; a row whose score equals the row before it takes that
+// row's place, so equal scores share a mark. The copy is keyed, so the
+// result can be compared.
 bool referenceConversion() {
   if (!run(QStringLiteral("drop table if exists %1;").arg(q(ref()))) ||
       !run(QStringLiteral("create table %1 like %2;").arg(q(ref()), q(table()))) ||
@@ -101,8 +102,13 @@ bool referenceConversion() {
     if (n == 0) continue;
     const int block = n / (top - bottom + 1);
     if (block == 0) return false;
-    for (int i = 1; r.next(); ++i) {
-      const int mark = std::max(top - i / block, bottom);
+    QString previous;
+    bool previousNull = false;
+    for (int i = 1, place = 1; r.next(); ++i) {
+      if (i == 1 || r.value(1) != previous || r.isNull(1) != previousNull) place = i;
+      previous = r.value(1);
+      previousNull = r.isNull(1);
+      const int mark = std::max(top - place / block, bottom);
       if (!run(QStringLiteral("update %1 set %2 ='%3' where ID='%4';").arg(q(ref()), s).arg(mark).arg(r.value(0)))) return false;
     }
   }

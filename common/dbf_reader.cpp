@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QTime>
 #include <QtEndian>
+#include <algorithm>
 #include <shapefil.h>
 
 #include "common/date_text.h"
@@ -218,11 +219,16 @@ bool readDbf(const QString& path, Sheet* out, QString* error, const Limits& limi
   *out = Sheet();
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) return fail(error, QStringLiteral("不能打开文件%1").arg(info.fileName()));
-  if (info.size() > limits.maxFileBytes) return fail(error, QStringLiteral("文件太大，不能读取。"));
+  if (info.size() > limits.maxFileBytes) return fail(error, tooBigText());
   Layout layout;
   if (!readLayout(path, info.size(), &layout, error)) return false;
   if (layout.records > limits.maxRows || layout.fields.size() > limits.maxColumns)
     return fail(error, QStringLiteral("DBF文件超过%1条记录或%2个字段，不能读取。").arg(limits.maxRows).arg(limits.maxColumns));
+  // Every cell is kept, empty or not, so records times fields is bounded like
+  // a sheet's cells: a 256 MB file of one-byte fields holds 255 million. The
+  // records marked deleted count too (checked before any record is read).
+  const qint64 dataFields = std::count_if(layout.fields.cbegin(), layout.fields.cend(), [](const Field& f) { return f.type != '0'; });
+  if (layout.records * dataFields > limits.maxCells) return fail(error, tooBigText());
 
   Table table(path);
   if (!table.handle) return fail(error, damagedText());
@@ -265,11 +271,11 @@ bool readDbf(const QString& path, Sheet* out, QString* error, const Limits& limi
     for (const int i : shown) {
       const Field& field = layout.fields[i];
       row.append(cellText(field, record + field.offset, visualFoxPro, encoding));
-      textBytes += row.last().size() * 2;
+      textBytes += textCost(row.last());
     }
     if (textBytes > limits.maxTextBytes) {
       *out = Sheet();
-      return fail(error, QStringLiteral("文件太大，不能读取。"));
+      return fail(error, tooBigText());
     }
     out->rows.append(row);
   }

@@ -1,6 +1,7 @@
 #include "common/ini_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <optional>
 #include <vector>
 
@@ -113,10 +114,16 @@ QByteArray lineEndOf(const Document& doc) {
   return QByteArrayLiteral("\r\n");
 }
 
+// Users.dat keeps the workstation's user names and wage formulas: only its
+// owner reads it. Other INI files are written as the platform makes files.
+bool holdsPrivateData(const QString& path) {
+  return QFileInfo(path).fileName().compare(QLatin1String("Users.dat"), Qt::CaseInsensitive) == 0;
+}
+
 bool save(const QString& path, const Document& doc) {
   QByteArray bytes;
   for (const Line& l : doc.lines) bytes += l.text + l.end;
-  return writeWholeFile(path, bytes);
+  return writeWholeFile(path, bytes, holdsPrivateData(path) ? FileAccess::OwnerOnly : FileAccess::Usual);
 }
 
 // Index of the first header of the section, or -1.

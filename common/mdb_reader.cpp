@@ -135,14 +135,16 @@ bool readRows(MdbHandle* mdb, MdbTableDef* def, Sheet* out, QString* error, cons
   while (mdb_fetch_row(def)) {
     if (out->rows.size() >= limits.maxRows)
       return fail(error, QStringLiteral("数据表超过%1行或%2列，不能读取。").arg(limits.maxRows).arg(limits.maxColumns));
+    // Every cell is kept, empty or not, so rows times columns is bounded too.
+    if ((out->rows.size() + 1) * qint64(columns) > limits.maxCells) return fail(error, tooBigText());
     QStringList row;
     row.reserve(columns);
     for (int c = 0; c < columns; ++c) {
       const int length = std::clamp(lengths[c], 0, int(kBindSize) - 1);
       row.append(cellText(types[c], buffers[c].constData(), length));
-      textBytes += row.last().size() * 2;
+      textBytes += textCost(row.last());
     }
-    if (textBytes > limits.maxTextBytes) return fail(error, QStringLiteral("文件太大，不能读取。"));
+    if (textBytes > limits.maxTextBytes) return fail(error, tooBigText());
     out->rows.append(row);
   }
   return true;

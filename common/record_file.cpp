@@ -76,7 +76,8 @@ bool writeFile(const QString& path, const Layout& layout, const QVector<QStringL
     }
     bytes += *record;
   }
-  if (!writeWholeFile(path, bytes)) {
+  // The records are pupils' scores: only the owner reads the file.
+  if (!writeWholeFile(path, bytes, FileAccess::OwnerOnly)) {
     if (error) *error = QStringLiteral("文件%1不能写入").arg(path);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
 
 #include "common/gbk.h"
@@ -55,7 +56,7 @@ bool readGrid(const QString& path, Grid* out, QString* error, const Limits& limi
   out->clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return fail(error, QStringLiteral("不能打开文件%1").arg(QFileInfo(path).fileName()));
-  if (file.size() > limits.maxFileBytes) return fail(error, QStringLiteral("文件太大，不能读取。"));
+  if (file.size() > limits.maxFileBytes) return fail(error, tooBigText());
   const QByteArray magic = file.read(8);
   file.close();
   bool ok = false;
@@ -81,6 +82,30 @@ bool readFirstSheet(const QString& path, Sheet* out, QString* error, const Limit
   out->headings = grid.takeFirst();
   out->rows = std::move(grid);
   return true;
+}
+
+bool toGrid(std::vector<SparseCell>* cells, Grid* out, QString* error, const Limits& limits) {
+  out->clear();
+  qint64 rows = 0, width = 0;
+  for (const SparseCell& cell : *cells) {
+    rows = std::max<qint64>(rows, qint64(cell.row) + 1);
+    width = std::max<qint64>(width, qint64(cell.column) + 1);
+  }
+  if (rows * width > limits.maxCells) {
+    cells->clear();
+    return fail(error, tooBigText());
+  }
+  out->resize(rows);
+  for (QStringList& row : *out) row.resize(width);
+  for (SparseCell& cell : *cells) (*out)[cell.row][cell.column] = std::move(cell.text);
+  cells->clear();
+  cells->shrink_to_fit();
+  return true;
+}
+
+const QString& tooBigText() {
+  static const QString text = QStringLiteral("文件太大，不能读取。");
+  return text;
 }
 
 const QString& damagedText() {

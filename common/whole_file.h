@@ -6,6 +6,11 @@
 
 namespace sa {
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes);
+enum class FileAccess {
+  Usual,      // as the platform makes new files
+  OwnerOnly,  // salaries, scores, user names: read and written by the owner alone
+};
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::Usual);
 
 }  // namespace sa

@@ -5,6 +5,7 @@
 #include <QTime>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <unzip.h>
 
@@ -13,6 +14,100 @@
 namespace sa::sheet {
 
 namespace {
+
+// The longest text run, tag, comment or CDATA section accepted in a part. A
+// cell holds at most 32,767 characters, a few hundred KB even written as
+// character references.
+constexpr qint64 kMaxToken = 4 << 20;
+
+// Watches a part's bytes before QXmlStreamReader sees them. The XML reader
+// keeps a token (a text run, a tag, a comment) whole in memory until its end
+// arrives, and scans a long comment again at every chunk, so one endless run
+// of blanks would fill memory and a long comment would take minutes.
+// Document type declarations have no place in a workbook part and could
+// declare entities; they are refused.
+class TokenGuard {
+ public:
+  enum Verdict { Fine, TooLong, Declaration };
+
+  Verdict feed(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i) {
+      if (state_ == Text) {
+        // The common case: skip straight to the next tag.
+        const void* lt = std::memchr(data + i, '<', size_t(size - i));
+        const qsizetype next = lt ? static_cast<const char*>(lt) - data : size;
+        run_ += next - i;
+        if (run_ > kMaxToken) return TooLong;
+        if (!lt) return Fine;
+        i = next;
+        state_ = Open;
+        opening_.clear();
+        run_ = 1;
+        continue;
+      }
+      const char c = data[i];
+      if (++run_ > kMaxToken) return TooLong;
+      switch (state_) {
+        case Text:
+          break;
+        case Open:
+          opening_ += c;
+          if (opening_.startsWith('?')) {
+            enter(Instruction);
+          } else if (opening_.startsWith('!')) {
+            static const QByteArray comment("!--"), cdata("![CDATA[");
+            if (opening_ == comment) enter(Comment);
+            else if (opening_ == cdata) enter(CData);
+            else if (!comment.startsWith(opening_) && !cdata.startsWith(opening_)) return Declaration;
+          } else {
+            state_ = Tag;
+            if (c == '>') close();
+            else if (c == '"' || c == '\'') openQuote(c);
+          }
+          break;
+        case Tag:
+          if (c == '>') close();
+          else if (c == '"' || c == '\'') openQuote(c);
+          break;
+        case Quoted:
+          if (c == quote_) state_ = Tag;
+          break;
+        case Comment:
+          if (c == '>' && last1_ == '-' && last2_ == '-') close();
+          break;
+        case CData:
+          if (c == '>' && last1_ == ']' && last2_ == ']') close();
+          break;
+        case Instruction:
+          if (c == '>' && last1_ == '?') close();
+          break;
+      }
+      last2_ = last1_;
+      last1_ = c;
+    }
+    return Fine;
+  }
+
+ private:
+  enum State { Text, Open, Tag, Quoted, Comment, CData, Instruction };
+  void enter(State state) {
+    state_ = state;
+    last1_ = last2_ = 0;
+  }
+  void close() {
+    state_ = Text;
+    run_ = 0;
+  }
+  void openQuote(char c) {
+    state_ = Quoted;
+    quote_ = c;
+  }
+  State state_ = Text;
+  QByteArray opening_;  // the bytes after '<' until the kind of markup is known
+  char quote_ = 0;
+  char last1_ = 0, last2_ = 0;
+  qint64 run_ = 0;
+};
 
 // One .xlsx package. Parts are read in chunks and the bytes unpacked are
 // counted, so a zip bomb stops at the budget instead of filling memory.
@@ -36,6 +131,7 @@ class Package {
     if (!has(name)) return fail(error, damagedText());
     if (unzOpenCurrentFile(zip_) != UNZ_OK) return fail(error, damagedText());
     QXmlStreamReader xml;
+    TokenGuard guard;
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     bool ok = true;
     bool finished = false;
@@ -52,7 +148,12 @@ class Package {
         } else {
           *budget -= got;
           if (*budget < 0) {
-            ok = fail(error, QStringLiteral("文件太大，不能读取。"));
+            ok = fail(error, tooBigText());
+            break;
+          }
+          const TokenGuard::Verdict verdict = guard.feed(chunk.constData(), got);
+          if (verdict != TokenGuard::Fine) {
+            ok = fail(error, verdict == TokenGuard::TooLong ? tooBigText() : damagedText());
             break;
           }
           xml.addData(QByteArray(chunk.constData(), got));
@@ -216,6 +317,10 @@ bool readStyles(Package& pkg, qint64* budget, QVector<Shown>* styles, QString* e
                            const auto n = xml.name();
                            const QXmlStreamAttributes a = xml.attributes();
                            if (n == QLatin1String("numFmt")) {
+                             if (custom.size() >= (1 << 16)) {
+                               if (error) *error = damagedText();
+                               return false;
+                             }
                              custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
                                            customFormat(a.value(QLatin1String("formatCode")).toString()));
                            } else if (n == QLatin1String("cellXfs")) {
@@ -260,11 +365,14 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
   if (!pkg.isOpen()) return fail(error, damagedText());
   qint64 budget = limits.maxUnpackedBytes;
   qint64 textBytes = 0;
-  auto overText = [&](qsizetype chars) {
-    textBytes += chars * 2;
+  auto overText = [&](qint64 cost) {
+    textBytes += cost;
     return textBytes > limits.maxTextBytes;
   };
-  const QString tooBig = QStringLiteral("文件太大，不能读取。");
+  // A text still being gathered counts too: a cell may be split into
+  // countless runs.
+  auto gatheringTooMuch = [&](qsizetype chars) { return textBytes + 2 * qint64(chars) > limits.maxTextBytes; };
+  const QString& tooBig = tooBigText();
 
   // Shared strings: the texts of <t> in each <si>, phonetic runs left out.
   QStringList shared;
@@ -287,7 +395,9 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
                            } else if (n == QLatin1String("rPh")) {
                              --phonetic;
                            } else if (n == QLatin1String("si")) {
-                             if (overText(current.size())) {
+                             // Each string is kept whatever its length, so
+                             // their number has its own ceiling.
+                             if (shared.size() >= limits.maxCells || overText(textCost(current))) {
                                if (error) *error = tooBig;
                                return false;
                              }
@@ -295,6 +405,10 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
                            }
                          } else if (xml.isCharacters() && inT && phonetic == 0) {
                            current += xml.text();
+                           if (gatheringTooMuch(current.size())) {
+                             if (error) *error = tooBig;
+                             return false;
+                           }
                          }
                          return true;
                        },
@@ -309,6 +423,11 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
   QVector<Shown> styles;
   if (!readStyles(pkg, &budget, &styles, error) || (error && !error->isEmpty())) return false;
 
+  const QString tooManyRows =
+      QStringLiteral("工作表超过%1行或%2列，不能读取。").arg(limits.maxRows).arg(limits.maxColumns);
+  // Only cells with text are kept while reading; the grid is laid out at the end.
+  std::vector<SparseCell> cells;
+  qint64 rowsRead = 0, cellsRead = 0;
   qint64 rowIndex = -1;
   int nextColumn = 0;
   int column = 0;
@@ -324,18 +443,30 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
         if (xml.isStartElement()) {
           const auto n = xml.name();
           if (n == QLatin1String("row")) {
+            // Empty rows cost nothing to keep but time to read.
+            if (++rowsRead > limits.maxRows) {
+              if (error) *error = tooManyRows;
+              return false;
+            }
             int unused = 0;
             qint64 r = -1;
             parseRef(xml.attributes().value(QLatin1String("r")), &unused, &r);
             rowIndex = r >= 0 ? r : rowIndex + 1;
             nextColumn = 0;
           } else if (n == QLatin1String("c")) {
+            // Empty (styled) cells are not kept either; reading them is bounded.
+            if (++cellsRead > 4 * limits.maxCells) {
+              if (error) *error = tooBig;
+              return false;
+            }
             qint64 unused = 0;
-            parseRef(xml.attributes().value(QLatin1String("r")), &column, &unused);
+            const QXmlStreamAttributes attributes = xml.attributes();
+            parseRef(attributes.value(QLatin1String("r")), &column, &unused);
             if (column < 0) column = nextColumn;
-            type = xml.attributes().value(QLatin1String("t")).toString();
+            const QStringView t = attributes.value(QLatin1String("t"));
+            type = t.isEmpty() ? QString() : t.toString();
             bool styled = false;
-            const int style = xml.attributes().value(QLatin1String("s")).toInt(&styled);
+            const int style = attributes.value(QLatin1String("s")).toInt(&styled);
             shown = styled && style >= 0 && style < styles.size() ? styles[style] : Shown::Number;
             value.clear();
             inlineText.clear();
@@ -368,7 +499,7 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
                 if (error) *error = damagedText();
                 return false;
               }
-              text = shared[index];
+              text = shared[index];  // its text was counted with the shared strings
             } else if (type == QLatin1String("inlineStr")) {
               text = inlineText;
             } else if (type == QLatin1String("b")) {
@@ -385,26 +516,29 @@ bool readParts(const QString& path, Grid* out, QString* error, const Limits& lim
             if (text.isEmpty()) return true;
             if (rowIndex < 0) rowIndex = 0;
             if (rowIndex >= limits.maxRows || column >= limits.maxColumns) {
-              if (error) *error = QStringLiteral("工作表超过%1行或%2列，不能读取。").arg(limits.maxRows).arg(limits.maxColumns);
+              if (error) *error = tooManyRows;
               return false;
             }
-            if (overText(text.size())) {
+            if (qint64(cells.size()) >= limits.maxCells || (type != QLatin1String("s") && overText(textCost(text)))) {
               if (error) *error = tooBig;
               return false;
             }
-            if (out->size() <= rowIndex) out->resize(rowIndex + 1);
-            QStringList& row = (*out)[rowIndex];
-            while (row.size() <= column) row.append(QString());
-            row[column] = text;
+            cells.push_back({int(rowIndex), column, text});
           }
         } else if (xml.isCharacters()) {
           if (inV) value += xml.text();
           else if (inT && phonetic == 0) inlineText += xml.text();
+          if (gatheringTooMuch(value.size() + inlineText.size())) {
+            if (error) *error = tooBig;
+            return false;
+          }
         }
         return true;
       },
       error);
-  return ok && error->isEmpty();
+  if (!ok || !error->isEmpty()) return false;
+  shared.clear();  // the cells share the texts they use
+  return toGrid(&cells, out, error, limits);
 }
 
 }  // namespace

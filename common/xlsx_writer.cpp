@@ -15,11 +15,14 @@ bool fail(QString* error, const QString& text) {
   return false;
 }
 
-// Worksheet names: at most 31 characters, none of []:*?/\ .
+// Worksheet names: at most 31 characters, none of []:*?/\ , not starting
+// or ending with an apostrophe.
 QString safeSheetName(QString name) {
   for (QChar& c : name)
     if (QStringLiteral("[]:*?/\\").contains(c)) c = QLatin1Char('_');
   name = name.left(31);
+  if (name.startsWith(QLatin1Char('\''))) name[0] = QLatin1Char('_');
+  if (name.endsWith(QLatin1Char('\''))) name[name.size() - 1] = QLatin1Char('_');
   return name.isEmpty() ? QStringLiteral("Sheet1") : name;
 }
 
@@ -43,6 +46,11 @@ bool writeWorkbook(const QString& path, const QString& sheetName, const QStringL
     return fail(error, QStringLiteral("不能创建工作簿"));
   }
   lxw_worksheet* sheet = workbook_add_worksheet(book, safeSheetName(sheetName).toUtf8().constData());
+  if (!sheet) {
+    workbook_close(book);
+    QFile::remove(temp);
+    return fail(error, QStringLiteral("不能创建工作表"));
+  }
   for (int c = 0; c < headings.size(); ++c) worksheet_write_string(sheet, 0, lxw_col_t(c), headings[c].toUtf8().constData(), nullptr);
   for (int r = 0; r < rows.size(); ++r) {
     for (int c = 0; c < rows[r].size(); ++c) {

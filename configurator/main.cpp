@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return sa::configurator::runCommandLine(QCoreApplication::arguments(), sa::configurator::embeddedAppImage());
   }
+  sa::ui::preferChineseDates();
   QApplication app(argc, argv);
   sa::ui::installQtChinese(app);
   sa::configurator::ConfiguratorWindow window(sa::configurator::embeddedAppImage());

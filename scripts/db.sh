@@ -7,6 +7,8 @@
 #   scripts/db.sh sql DIR ...   run the mariadb client against it (extra args passed on)
 #
 # The root password is $SA_DB_ROOT_PASSWORD (default "schooladmin-root").
+# $SA_DB_SERVER_OPTIONS adds options to the server's command line (the TLS
+# test gives its certificate this way: --ssl-cert=... --ssl-key=...).
 set -euo pipefail
 
 cmd=${1:?usage: db.sh start|stop|sql DIR}
@@ -52,11 +54,15 @@ start() {
   local speed=(--innodb-flush-log-at-trx-commit=2)
   [ "${SA_DB_FAST:-0}" = 1 ] && speed+=(--innodb-file-per-table=0 --innodb-doublewrite=0 --innodb-flush-method=nosync)
   [ "${SA_DB_DURABLE:-0}" = 1 ] && speed=()
+  # A private tmpdir: every start removes the #sql* files in its tmpdir, which
+  # would take the live temporary tables of another server sharing /tmp.
+  mkdir -p "$dir/tmp"
   mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" \
+    --tmpdir="$dir/tmp" \
     --port="$port" --bind-address=127.0.0.1 --user="$(id -un)" \
     --character-set-server=gbk --collation-server=gbk_chinese_ci \
     --skip-log-bin --innodb-buffer-pool-size=128M ${speed[@]+"${speed[@]}"} \
-    --log-error="$dir/error.log" >/dev/null 2>&1 &
+    --log-error="$dir/error.log" ${SA_DB_SERVER_OPTIONS:-} >/dev/null 2>&1 &
   # Ready when it answers on its socket (a refused login still means alive).
   for _ in $(seq 1 300); do
     [ -S "$sock" ] && mariadb-admin --no-defaults --protocol=socket -S "$sock" -uroot ping >/dev/null 2>&1 && break

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
-  libmariadb-dev mariadb-server mariadb-client
+  libmariadb-dev mariadb-server mariadb-client openssl
   nettle-dev libminizip-dev zlib1g-dev libxlsxwriter-dev libfreexl-dev libshp-dev mdbtools-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk x11-apps xdotool netpbm

@@ -93,6 +93,7 @@ bool AccountAdminService::save(FormMode mode, const QString& selectedName, const
       formFocus_ = AdminFormFocus::ClearPasswords;
       return false;
     }
+    if (!checkNewPassword(prompt_, password)) return false;
     if (admins_.isEmpty() && level != accounts::kSuperLevel) {
       prompt_.message(QStringLiteral("首个管理员必须是超级管理员，拥有所有权限！    \r\n（请把 4个选择框里全部打勾）"),
                       QStringLiteral("提示"), Icon::Information);
@@ -255,6 +256,7 @@ bool AccountAdminService::changeOwnPassword(const QString& name, const QString& 
     ownFocus_ = OwnPasswordFocus::SelectNewPassword;
     return false;
   }
+  if (!checkNewPassword(prompt_, newPassword)) return false;
   const QString expression = passwordExpression(db, name, newPassword);
   const bool ok = db.execute(QStringLiteral("update users set User=") + db.quoted(name) + QStringLiteral(",PassWord=") +
                              expression + QStringLiteral(" where User=") + db.quoted(name) + QStringLiteral(";")) &&

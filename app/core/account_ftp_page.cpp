@@ -17,7 +17,7 @@ AccountFtpPage::AccountFtpPage(AppState& state, ui::Prompt& prompt, QWidget* par
     : QWidget(parent), service_(state, prompt) {
   setObjectName(QStringLiteral("FTP页"));
   auto* heading = new QLabel(QStringLiteral("出于安全考虑，FTP服务器关键信息在数据库里被加密"), this);
-  heading->setWordWrap(true);
+  // One line: a wrapping label asks for the height of many short lines.
   server_ = ui::named(new QLineEdit(this), "FTP服务器地址");
   user_ = ui::named(new QLineEdit(this), "FTP服务器用户");
   password_ = ui::named(new QLineEdit(this), "FTP服务器密码");
@@ -44,7 +44,9 @@ AccountFtpPage::AccountFtpPage(AppState& state, ui::Prompt& prompt, QWidget* par
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(30, 16, 30, 16);
   v->addWidget(heading);
+  v->addSpacing(10);
   v->addLayout(form);
+  v->addSpacing(10);
   v->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, [this] { service_.save(typed()); });
   connect(test, &QPushButton::clicked, this, [this, test] {

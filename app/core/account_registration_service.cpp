@@ -61,6 +61,7 @@ AccountRegistrationService::Outcome AccountRegistrationService::registerUser(
     prompt_.message(QStringLiteral("验证码错误。"), QStringLiteral("错误提示"), Icon::Error);
     return Outcome::NewCaptcha;
   }
+  if (!checkNewPassword(prompt_, password)) return Outcome::Refused;
 
   db::Connection& db = state_.db;
   db::Result staff =
@@ -79,10 +80,14 @@ AccountRegistrationService::Outcome AccountRegistrationService::registerUser(
     }
     return Outcome::Refused;
   }
-  // Anyone at the login page can register under a staff name, so the staff
-  // row's level is granted only up to 1100; more needs an administrator.
-  QString level = staff.value(1);
-  if (levelNumber(level) > levelNumber(kHighestRegisteredLevel)) level = kHighestRegisteredLevel;
+  // Anyone at the login page can register under a staff name, so a name
+  // whose staff row carries an administrator's level is never registered
+  // here: its account comes from an administrator.
+  const QString level = staff.value(1);
+  if (levelNumber(level) - levelNumber(kHighestRegisteredLevel) > kLevelEpsilon) {
+    prompt_.message(kRegistrationNeedsAdministrator, QStringLiteral("不能注册"), Icon::Exclamation);
+    return Outcome::Refused;
+  }
   QString office = staff.value(2);
   if (office == QLatin1String("-")) office.clear();
 
@@ -134,6 +139,7 @@ bool AccountRegistrationService::changePassword(const QString& oldPassword, cons
     prompt_.message(QStringLiteral("  密码最少6位，最多8位，可以是数字或字母。"));
     return false;
   }
+  if (!checkNewPassword(prompt_, newPassword)) return false;
   db::Connection& db = state_.db;
   const QString name = state_.user.name;
   db::Result r = db.query(QStringLiteral("select PassWord from users where User=") + db.quoted(name) +

@@ -15,6 +15,9 @@ bool captchaMatches(const QString& typed, const QString& captcha);
 
 // The most a registration grants: higher levels need an administrator.
 inline const QString kHighestRegisteredLevel = QStringLiteral("1100");
+// The refusal for a staff member whose staff row carries a higher level.
+inline const QString kRegistrationNeedsAdministrator =
+    QStringLiteral("您的教员资料带有管理员权限，不能自行注册。\r\n请联系系统管理员为您开设账号。");
 
 class AccountRegistrationService {
  public:

@@ -72,6 +72,7 @@ bool AccountUserService::setPassword(const QString& name, const QString& typed) 
     prompt_.message(QStringLiteral("  密码不能为空。"));
     return false;
   }
+  if (!checkNewPassword(prompt_, typed)) return false;
   QString level;
   if (!targetLevel(name, &level)) return false;
   db::Connection& db = state_.db;
@@ -195,6 +196,14 @@ bool AccountUserService::synchronise() {
   const QString ordinary = QStringLiteral("('1110','1100','1000','100','0')");
   const QString ordinaryOnly =
       QStringLiteral(" and users.Level in ") + ordinary + QStringLiteral(" and 教员表.Level in ") + ordinary;
+  // Nothing marks an account as self-registered, and a staff row's level is
+  // not set on the account pages, so the synchronisation raises no account
+  // above 1100: otherwise a name registered at the login page would inherit
+  // a staff row's 1111. Administrator levels are given on the account pages;
+  // lowering, the levels up to 1100 and the office still follow the staff
+  // table. Levels compare as numbers, as the level tests read them.
+  const QString raisesToAdministrator =
+      QStringLiteral("trim(教员表.Level)+0>1100 and trim(教员表.Level)+0>trim(users.Level)+0");
 
   QString failure;  // the failed step's text, without its leading line break
   QString reason;
@@ -218,10 +227,10 @@ bool AccountUserService::synchronise() {
     ok = ok && (accounts::superAdministratorCount(db) > 0 ||
                 fail(QStringLiteral("用户表表和教员表同步失败！"),
                      QStringLiteral("教员表中没有任何超级管理员，同步会删除所有超级管理员。")));
-    ok = ok && (db.execute(QStringLiteral("update users,教员表 set users.Level=教员表.Level,users.Office=教员表.Office "
-                                          "where users.User=教员表.Name") +
-                           (actorIsSuper ? QString() : ordinaryOnly) +
-                           QStringLiteral(";")) ||
+    ok = ok && (db.execute(db::lenient(QStringLiteral("update users,教员表 set users.Level=if(") + raisesToAdministrator +
+                                       QStringLiteral(",users.Level,教员表.Level),users.Office=教员表.Office "
+                                                      "where users.User=教员表.Name") +
+                                       (actorIsSuper ? QString() : ordinaryOnly) + QStringLiteral(";"))) ||
                 fail(QStringLiteral("更新管理员权限失败！")));
     ok = ok && (accounts::superAdministratorCount(db) > 0 ||
                 fail(QStringLiteral("更新管理员权限失败！"),
@@ -252,8 +261,19 @@ bool AccountUserService::synchronise() {
     prompt_.message(text);
     return false;
   }
+  // Say whose staff row asks for more than the account got, so the
+  // administrator can grant it on purpose.
+  QStringList notRaised;
+  db::Result below = db.query(QStringLiteral("select users.User from users,教员表 where users.User=教员表.Name and ") +
+                              raisesToAdministrator + QStringLiteral(" order by convert(users.User using gbk);"));
+  while (below.next())
+    if (!notRaised.contains(below.value(0))) notRaised << below.value(0);
   prompt_.message(QStringLiteral("成功更新管理员权限！\r\n成功更新用户表班主任信息！\r\n成功更新用户表用户任课信息"
-                                 "\r\n更新所有用户班级任课情况成功！"));
+                                 "\r\n更新所有用户班级任课情况成功！") +
+                  (notRaised.isEmpty() ? QString()
+                                       : QStringLiteral("\r\n教员表中权限更高的用户未被提升为管理员：") +
+                                             notRaised.join(QStringLiteral("、")) +
+                                             QStringLiteral("\r\n如需提升，请在“普通管理员资料修改”中设置。")));
   if (accounts::refreshLoggedInUser(state_) && onLoggedInUserChanged) onLoggedInUserChanged();
   return true;
 }

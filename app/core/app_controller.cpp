@@ -42,7 +42,11 @@ bool AppController::start(const settings::Settings& settings) {
 
   // 1. One copy per installation.
   instance_ = std::make_unique<SingleInstance>(SingleInstance::identifier(state_.appDir));
-  if (!instance_->claim()) return false;
+  if (!instance_->claim()) {
+    // The first copy comes to the front; this one says why it ends.
+    prompt_.message(QStringLiteral("本程序已经在运行。"), QStringLiteral("提示"));
+    return false;
+  }
   connect(instance_.get(), &SingleInstance::activationRequested, this, &AppController::raiseMainWindow);
 
   main_ = std::make_unique<MainWindow>(state_, prompt_);
@@ -83,7 +87,7 @@ bool AppController::start(const settings::Settings& settings) {
 
   // 13. The connection; start-up goes on without one.
   if (!connectToServer(state_))
-    prompt_.message(QStringLiteral("连接服务器失败！"), QStringLiteral("错误"), ui::Icon::Error);
+    prompt_.message(connectionFailureText(state_.db), QStringLiteral("错误"), ui::Icon::Error);
 
   // 14..16. Labels, status bar, title.
   main_->setSchoolName(state_.schoolName);

@@ -45,7 +45,7 @@ void CommandSession::fail(const QString& text) const { print(err_, text); }
 int CommandSession::login(const QString& user, const QString& operation) {
   const QString password = readPassword();
   if (!connectToServer(state_)) {
-    fail(QStringLiteral("连接服务器失败！"));
+    fail(connectionFailureText(state_.db));
     return 3;
   }
   db::Connection& db = state_.db;

@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "app/core/help_window.h"
+
 namespace sa::core {
 
 namespace {
@@ -31,10 +33,13 @@ QString helpTopicForPage(int page) {
   }
 }
 
+bool schoolHelpFilePresent(const QString& appDir) { return QFileInfo::exists(QDir(appDir).filePath(kHelpFile)); }
+
 void openHelp(const QString& appDir, const QString& topic, ui::Prompt& prompt) {
   const QString file = QDir(appDir).filePath(kHelpFile);
   if (!QFileInfo::exists(file)) {
-    prompt.message(QStringLiteral("文件Help.chm不存在，不能使用。"), QStringLiteral("缺少文件"), ui::Icon::Error);
+    // No help file of the school's own: the manual that comes with the program.
+    HelpWindow::showManual(QStringLiteral("index.md"));
     return;
   }
   // HTML Help takes "<file>::/<page>"; other viewers only open the file.
@@ -49,6 +54,10 @@ void openHelp(const QString& appDir, const QString& topic, ui::Prompt& prompt) {
 }
 
 void openContextHelp(const QString& appDir, int page, ui::Prompt& prompt) {
+  if (!schoolHelpFilePresent(appDir)) {
+    HelpWindow::showManual(manualChapterForPage(page));
+    return;
+  }
   const QString topic = helpTopicForPage(page);
   if (topic.isEmpty()) {
     prompt.message(QStringLiteral("暂无帮助"));

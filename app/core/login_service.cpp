@@ -4,6 +4,8 @@
 #include <QHostInfo>
 #include <QNetworkInterface>
 
+#include "app/core/password_digest.h"
+#include "app/ui/storable_text.h"
 #include "common/ini_file.h"
 #include "common/teaching_list.h"
 
@@ -16,8 +18,14 @@ const QString kUserSection = QStringLiteral("User");
 QString userKey(int i) { return QStringLiteral("User%1").arg(i); }
 }  // namespace
 
-QString passwordExpression(const db::Connection& db, const QString& name, const QString& password) {
-  return QStringLiteral("SHA1(CONCAT(UPPER('%1'),':',UPPER('%2')))").arg(db.esc(name), db.esc(password));
+QString passwordExpression(const db::Connection&, const QString& name, const QString& password) {
+  // Only the digest travels: the typed password must not appear in any
+  // statement the server logs or lists. Forty hex digits need no escaping.
+  return QLatin1Char('\'') + passwordDigest(name, password) + QLatin1Char('\'');
+}
+
+bool checkNewPassword(ui::Prompt& prompt, const QString& password) {
+  return ui::checkStorable(prompt, {{QStringLiteral("密码"), password, 0}});
 }
 
 LoginOutcome LoginService::login(const QString& name, const QString& password) {
@@ -77,6 +85,8 @@ void LoginService::fillUser(const db::Result& r, const QString& name, const QStr
   u = LoggedInUser{};
   u.loggedIn = true;
   u.name = name;
+  // Keeps its name from the days when it held the SHA1(...) call: it is now
+  // the quoted digest literal ('<40 hex digits>'), which logout compares with.
   u.passwordExpression = expression;
   u.levelText = r.value(QStringLiteral("Level"));
   bool ok = false;

@@ -44,9 +44,16 @@ class LoginService {
   bool clearPassword_ = false;
 };
 
-// SHA1(CONCAT(UPPER('<name>'),':',UPPER('<password>'))) with both values
-// escaped, as the login and logout statements use it.
+// The stored password digest of `name` and `password` as a quoted literal
+// ('<40 hex digits>', see password_digest.h), as the login and logout
+// statements compare PassWord with it. The password itself never goes into a
+// statement. The connection is no longer used; callers keep passing it.
 QString passwordExpression(const db::Connection& db, const QString& name, const QString& password);
+
+// A new password must be storable as it was typed: GBK cannot hold some
+// characters, and each would count as "?" in the digest, so that "?" would open
+// the account. Shows the usual refusal naming them and returns false.
+bool checkNewPassword(ui::Prompt& prompt, const QString& password);
 
 // Marks the logged-in account offline. False when the statement failed (not
 // reported to the user).

@@ -1,5 +1,6 @@
 #include "app/core/main_window.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
@@ -99,6 +100,7 @@ struct MainWindow::Impl {
   QHash<QAction*, bool> officeHidden;
 
   RecordNavigator navigator;
+  QList<QMetaObject::Connection> navigatorWatch;  // the navigator's model
   QHash<int, std::function<void()>> reloaders;
   QHash<int, PageOutput> outputs;
   // Items history mode hid, to show again on the return.
@@ -132,6 +134,8 @@ MainWindow::MainWindow(AppState& state, ui::Prompt& prompt, QWidget* parent)
 
 MainWindow::~MainWindow() {
   delete d_->floating.data();
+  // The pages go after d_; their models must not reach it on the way.
+  for (const QMetaObject::Connection& c : std::as_const(d_->navigatorWatch)) disconnect(c);
   delete d_;
 }
 
@@ -190,7 +194,7 @@ void MainWindow::buildToolBar() {
   d_->toolbar = addToolBar(QStringLiteral("工具栏"));
   d_->toolbar->setObjectName(QStringLiteral("工具栏"));
   d_->toolbar->setMovable(false);
-  d_->toolbar->setIconSize(QSize(24, 24));
+  d_->toolbar->setIconSize(QSize(pictures::toolIconSize(), pictures::toolIconSize()));
   d_->toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
   int group = 0;
   for (const ToolButtonEntry& e : toolbarLayout()) {
@@ -375,11 +379,27 @@ void MainWindow::installBuiltInOperations() {
   r.setHandler(QStringLiteral("屏幕截图"),
                [this] { callScreenCapture(state_, prompt_, windowTitle(), [this] { showMinimized(); }); });
 
-  r.setHandler(QStringLiteral("背景音乐一"),
-               [this] { setMusicMark(d_->music->playTune(1) ? QStringLiteral("背景音乐一") : QString()); });
-  r.setHandler(QStringLiteral("背景音乐二"),
-               [this] { setMusicMark(d_->music->playTune(2) ? QStringLiteral("背景音乐二") : QString()); });
-  r.setHandler(QStringLiteral("其它音乐"), [this] {
+  // Items the suite does not provide say so instead of doing nothing.
+  for (const QString& c : {QStringLiteral("EXCEL与系统数据校准"), QStringLiteral("教学资料管理")})
+    r.setHandler(c, [this, c] {
+      prompt_.message(QStringLiteral("“") + c + QStringLiteral("”功能暂未提供。"), QStringLiteral("提示"));
+    });
+
+  // Without a player on the machine the music items say so.
+  const auto noPlayer = [this] {
+    if (d_->music->available()) return false;
+    setMusicMark(QString());
+    prompt_.message(QStringLiteral("本机没有可以播放音乐的程序（如 mpv、ffplay 或 vlc），不能播放背景音乐。"),
+                    QStringLiteral("提示"));
+    return true;
+  };
+  for (const int tune : {1, 2})
+    r.setHandler(kMusicItems.at(tune - 1), [this, noPlayer, tune] {
+      if (noPlayer()) return;
+      setMusicMark(d_->music->playTune(tune) ? kMusicItems.at(tune - 1) : QString());
+    });
+  r.setHandler(QStringLiteral("其它音乐"), [this, noPlayer] {
+    if (noPlayer()) return;
     const QString wasMarked = [this] {
       for (const QString& c : kMusicItems)
         if (c != QStringLiteral("其它音乐") && menuAction(c)->isChecked()) return c;
@@ -432,8 +452,25 @@ void MainWindow::reloadCurrentPage(std::initializer_list<int> pages) {
 }
 
 void MainWindow::setRecordNavigator(RecordNavigator navigator) {
+  for (const QMetaObject::Connection& c : std::as_const(d_->navigatorWatch)) disconnect(c);
+  d_->navigatorWatch.clear();
   d_->navigator = std::move(navigator);
-  setRecordButtonsEnabled(bool(d_->navigator.count));
+  if (QAbstractItemModel* model = d_->navigator.model) {
+    // A search, reload or deletion changes the rows while the page is shown.
+    const auto update = [this] { updateRecordButtons(); };
+    d_->navigatorWatch << connect(model, &QAbstractItemModel::modelReset, this, update)
+                       << connect(model, &QAbstractItemModel::rowsInserted, this, update)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, update)
+                       << connect(model, &QAbstractItemModel::layoutChanged, this, update);
+  }
+  updateRecordButtons();
+}
+
+// The buttons are usable only where they can move something: a list of the
+// page shown that has rows.
+void MainWindow::updateRecordButtons() {
+  const RecordNavigator& nav = d_->navigator;
+  setRecordButtonsEnabled(nav.count && nav.current && nav.moveTo && nav.count() > 0);
 }
 
 // -2 first, -1 previous, 1 next, 2 last.
@@ -583,17 +620,25 @@ void MainWindow::restoreFloatingWindow() {
 // Pages
 
 void MainWindow::returnToMainScreen() {
-  d_->navigator = {};
+  const int previous = currentPage();
   setPrintEnabled(false);
-  setRecordButtonsEnabled(false);
   setExportEnabled(false);
   d_->toolActions.value(QStringLiteral("返回主界面"))->setEnabled(false);
   markWageTable(0);
-  setHeading(QString());
+  d_->pages->setCurrentIndex(0);
+  leavePage(previous);
+  setRecordButtonsEnabled(false);
   setStatusText(2, mainScreenStatus());
   showWelcome(false);
-  d_->pages->setCurrentIndex(0);
   layoutMainScreenIfShown();
+}
+
+// What a page set in the window's shared state goes with it: its heading and
+// its list for the record buttons here, the rest by the page's owner.
+void MainWindow::leavePage(int previous) {
+  setRecordNavigator({});
+  setHeading(QString());
+  if (previous != currentPage()) emit pageLeft(previous);
 }
 
 QWidget* MainWindow::page(int index) const { return d_->pages->widget(index); }
@@ -602,7 +647,9 @@ int MainWindow::currentPage() const { return d_->pages->currentIndex(); }
 
 void MainWindow::showPage(int index) {
   if (index < 0 || index >= kPageCount) return;
+  const int previous = currentPage();
   d_->pages->setCurrentIndex(index);
+  if (previous != index) leavePage(previous);
   d_->toolActions.value(QStringLiteral("返回主界面"))->setEnabled(index != 0);
   const PageOutput output = d_->outputs.value(index);
   setPrintEnabled(bool(output.preview) || bool(output.print));

@@ -12,12 +12,14 @@
 // Menu actions carry their captions as objectName; menuAction() and
 // toolButton() find them (toolbar buttons may share a caption with a menu item).
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 
 #include "app/core/app_state.h"
 #include "app/core/operation_router.h"
 #include "app/ui/prompt.h"
 
+class QAbstractItemModel;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -78,13 +80,15 @@ class MainWindow : public QMainWindow {
   void setRecordButtonsEnabled(bool enabled);
   void setExportEnabled(bool enabled);
 
-  // The list of the current page, for the four record buttons: they move in
-  // it and say when an end is reached. Setting one enables the buttons; the
-  // return to the main screen forgets it.
+  // The list of the page shown, for the four record buttons: they move in it
+  // and say when an end is reached. The buttons are enabled while the list
+  // has rows (followed through `model` when given); showing another page or
+  // the main screen forgets it.
   struct RecordNavigator {
     std::function<int()> count;
     std::function<int()> current;
     std::function<void(int)> moveTo;
+    QPointer<QAbstractItemModel> model;
   };
   void setRecordNavigator(RecordNavigator navigator);
 
@@ -101,7 +105,9 @@ class MainWindow : public QMainWindow {
   // --- Pages --------------------------------------------------------------
   QWidget* page(int index) const;
   int currentPage() const;
-  // Shows a working page; "返回主界面" becomes available.
+  // Shows a working page; "返回主界面" becomes available. Showing another page
+  // than the one shown clears the heading and the record buttons' list and
+  // emits pageLeft, so each page's owner resets what the page set.
   void showPage(int index);
   // Pages that show data another window may change register how to reload
   // themselves; after such a change the window reloads the page shown, if it
@@ -117,8 +123,8 @@ class MainWindow : public QMainWindow {
   };
   void setPageOutput(int page, PageOutput output);
   void reloadCurrentPage(std::initializer_list<int> pages = {});
-  // The heading above the working pages; cleared on the return to the main
-  // screen.
+  // The heading above the working pages, of the page shown: set it after
+  // showPage, which clears it when the page changes.
   void setHeading(const QString& text);
   QString heading() const;
 
@@ -141,6 +147,8 @@ class MainWindow : public QMainWindow {
   void exitConfirmed();
   // The data were reset (system initialisation): the program starts anew.
   void restartRequested();
+  // Another page (or the main screen) is now shown instead of `page`.
+  void pageLeft(int page);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -162,6 +170,8 @@ class MainWindow : public QMainWindow {
   void tidyToolbarSeparators();
   void setMusicMark(const QString& caption);
   void moveRecord(int step);
+  void updateRecordButtons();
+  void leavePage(int previous);
 
   struct Impl;
   Impl* d_;

@@ -1,10 +1,13 @@
 #include "app/core/pictures.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
 namespace sa::core::pictures {
@@ -191,8 +194,18 @@ QIcon trayIcon(int frame) {
   return QIcon(pm);
 }
 
+namespace {
+// Two characters side by side on a tile, as tall as readable text.
+int toolGlyphPixels() {
+  const int smallest = QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();
+  return std::max(14, smallest);
+}
+}  // namespace
+
+int toolIconSize() { return std::max(32, 2 * toolGlyphPixels() + 4); }
+
 QIcon toolIcon(const QString& glyph, int group) {
-  const int size = 32;
+  const int size = toolIconSize();
   QPixmap pm = blank(size, size);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
@@ -204,7 +217,7 @@ QIcon toolIcon(const QString& glyph, int group) {
   p.setBrush(g);
   p.drawRoundedRect(QRectF(1.5, 1.5, size - 3, size - 3), 6, 6);
   QFont f;
-  f.setPixelSize(glyph.size() > 1 ? 12 : 16);
+  f.setPixelSize(glyph.size() > 1 ? toolGlyphPixels() : toolGlyphPixels() * 3 / 2);
   f.setBold(true);
   p.setFont(f);
   p.setPen(Qt::white);

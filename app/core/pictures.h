@@ -20,7 +20,11 @@ QPixmap exitPicture(int size);
 QPixmap floatingPicture(int size);
 // Tray icons: frame 0..5 of the animation; -1 is the still icon.
 QIcon trayIcon(int frame);
-// A toolbar icon: a rounded tile with a short text.
+// A toolbar icon: a rounded tile with a short text, drawn at toolIconSize()
+// so it is never scaled down.
 QIcon toolIcon(const QString& glyph, int group);
+// The side of a toolbar icon: its text is no smaller than the desktop's
+// smallest readable font.
+int toolIconSize();
 
 }  // namespace sa::core::pictures

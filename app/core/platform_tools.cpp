@@ -57,17 +57,61 @@ QString findProgram(const QStringList& candidates) {
   return {};
 }
 
+QStringList toolCandidates(Tool tool, const QString& desktop) {
+  struct Own {
+    const char* desktop;  // as XDG_CURRENT_DESKTOP names it
+    const char* editor;
+    const char* calculator;
+  };
+  static const Own own[] = {
+      {"GNOME", "gnome-text-editor", "gnome-calculator"}, {"KDE", "kate", "kcalc"},
+      {"XFCE", "mousepad", "galculator"},                 {"MATE", "pluma", "mate-calc"},
+      {"X-Cinnamon", "xed", "gnome-calculator"},          {"LXQt", "featherpad", "qalculate-qt"},
+      {"UKUI", "pluma", "kylin-calculator"},              {"Deepin", "deepin-editor", "deepin-calculator"},
+  };
+  QStringList list;
+#ifdef Q_OS_WIN
+  list << (tool == Tool::TextEditor ? QStringLiteral("notepad") : QStringLiteral("calc"));
+#endif
+  // The desktop the user works in names its own tools first.
+  for (const QString& d : desktop.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    for (const Own& o : own)
+      if (d.compare(QLatin1String(o.desktop), Qt::CaseInsensitive) == 0)
+        list << QString::fromLatin1(tool == Tool::TextEditor ? o.editor : o.calculator);
+  const QStringList others =
+      tool == Tool::TextEditor
+          ? QStringList{QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"), QStringLiteral("deepin-editor"),
+                        QStringLiteral("pluma"), QStringLiteral("mousepad"), QStringLiteral("kate"),
+                        QStringLiteral("kwrite"), QStringLiteral("xed"), QStringLiteral("featherpad"),
+                        QStringLiteral("leafpad")}
+          // xcalc last: an English calculator of the bare X11 tools.
+          : QStringList{QStringLiteral("gnome-calculator"), QStringLiteral("deepin-calculator"),
+                        QStringLiteral("kylin-calculator"), QStringLiteral("kcalc"), QStringLiteral("mate-calc"),
+                        QStringLiteral("galculator"), QStringLiteral("qalculate-qt"),
+                        QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
+  for (const QString& o : others)
+    if (!list.contains(o)) list << o;
+  return list;
+}
+
 void startNotepad(ui::Prompt& prompt) {
-  startTool({QStringLiteral("notepad"), QStringLiteral("gnome-text-editor"), QStringLiteral("gedit"),
-             QStringLiteral("mousepad"), QStringLiteral("kate"), QStringLiteral("kwrite"), QStringLiteral("xed"),
-             QStringLiteral("pluma"), QStringLiteral("featherpad"), QStringLiteral("leafpad")},
-            QStringLiteral("本机没有找到记事本程序。"), prompt);
+  const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+  const QString program = findProgram(toolCandidates(Tool::TextEditor, desktop));
+  if (!program.isEmpty() && QProcess::startDetached(program, {})) return;
+  // No editor we know: the desktop opens a new empty text file with the editor
+  // it has chosen for text.
+  const QString opener = findProgram({QStringLiteral("xdg-open")});
+  if (!opener.isEmpty()) {
+    const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                             .filePath(QStringLiteral("记事本.txt"));
+    QFile f(file);
+    if ((f.exists() || f.open(QIODevice::WriteOnly)) && QProcess::startDetached(opener, {file})) return;
+  }
+  prompt.message(QStringLiteral("本机没有找到记事本程序。"), QStringLiteral("提示"));
 }
 
 void startCalculator(ui::Prompt& prompt) {
-  startTool({QStringLiteral("calc"), QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),
-             QStringLiteral("galculator"), QStringLiteral("mate-calc"), QStringLiteral("qalculate-gtk"),
-             QStringLiteral("xcalc")},
+  startTool(toolCandidates(Tool::Calculator, qEnvironmentVariable("XDG_CURRENT_DESKTOP")),
             QStringLiteral("本机没有找到计算器程序。"), prompt);
 }
 

@@ -11,10 +11,15 @@ class QProcess;
 
 namespace sa::core {
 
-// Starts the platform's text editor or calculator without waiting. Tells the
+// Starts the desktop's text editor or calculator without waiting. Tells the
 // user when the workstation has none.
 void startNotepad(ui::Prompt& prompt);
 void startCalculator(ui::Prompt& prompt);
+
+// The programs tried for a tool, in order: the tools of the desktop named by
+// `desktop` (XDG_CURRENT_DESKTOP, "ubuntu:GNOME"), then the common ones.
+enum class Tool { TextEditor, Calculator };
+QStringList toolCandidates(Tool tool, const QString& desktop);
 
 // The first program of `candidates` found on the search path, "" when none is.
 QString findProgram(const QStringList& candidates);

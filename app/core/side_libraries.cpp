@@ -24,6 +24,19 @@ QFunctionPointer resolve(QLibrary& lib, const QString& function) {
   return lib.resolve(gbk::encode(function).constData());
 }
 
+// The side libraries are Windows libraries: elsewhere the user is told, in
+// plain words, that the function is not installed, not which file is missing.
+void tellMissing(ui::Prompt& prompt, const QString& function, const QString& windowsText) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(function);
+  prompt.message(windowsText, kMissingTitle, ui::Icon::Error);
+#else
+  Q_UNUSED(windowsText);
+  prompt.message(QStringLiteral("本机没有安装“") + function + QStringLiteral("”功能，不能使用。"),
+                 QStringLiteral("提示"), ui::Icon::Information);
+#endif
+}
+
 void tellUnusable(ui::Prompt& prompt, const QString& library) {
   prompt.message(QStringLiteral("文件") + library + QStringLiteral("无法加载，不能使用。"), kMissingTitle,
                  ui::Icon::Error);
@@ -38,8 +51,8 @@ bool sideLibraryPresent(const AppState& state, const QString& library) {
 SideCall callSideFunction(const AppState& state, ui::Prompt& prompt, const SideFunction& function,
                           const QStringList& extra, const std::function<void()>& beforeCall) {
   if (!sideLibraryPresent(state, function.library)) {
-    prompt.message(QStringLiteral("文件") + function.library + QStringLiteral("不存在，不能使用。"), kMissingTitle,
-                   ui::Icon::Error);
+    tellMissing(prompt, function.operation,
+                QStringLiteral("文件") + function.library + QStringLiteral("不存在，不能使用。"));
     return SideCall::Missing;
   }
   QLibrary lib(state.localPath(function.library));
@@ -70,7 +83,7 @@ SideCall callScreenCapture(const AppState& state, ui::Prompt& prompt, const QStr
                            const std::function<void()>& beforeCall) {
   const QString library = QStringLiteral("PicPicking.dll");
   if (!sideLibraryPresent(state, library)) {
-    prompt.message(QStringLiteral("支持文件PicPicking.dll不存在。"), kMissingTitle, ui::Icon::Error);
+    tellMissing(prompt, QStringLiteral("屏幕截图"), QStringLiteral("支持文件PicPicking.dll不存在。"));
     return SideCall::Missing;
   }
   QLibrary lib(state.localPath(library));

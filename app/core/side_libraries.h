@@ -17,7 +17,8 @@ enum class SideCall { Called, Missing, Unusable };
 
 // Calls the side function with server address, MySQL password, MySQL user,
 // school name and then `extra`. A missing file shows
-// "文件<library>不存在，不能使用。" (error, "缺少文件").
+// "文件<library>不存在，不能使用。" (error, "缺少文件") on Windows, and
+// "本机没有安装“<operation>”功能，不能使用。" elsewhere.
 // `beforeCall` runs just before the call (the window minimises itself for
 // "招生程序").
 SideCall callSideFunction(const AppState& state, ui::Prompt& prompt, const SideFunction& function,

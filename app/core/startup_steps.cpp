@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QStandardPaths>
 
+#include "app/db/tls.h"
+#include "common/ini_file.h"
 #include "common/whole_file.h"
 
 namespace sa::core {
@@ -100,8 +102,32 @@ void createShortcuts(const QString& title, const QString& appDir, const QString&
     writeShortcut(menus + QLatin1Char('/') + kMenuFolder + QLatin1Char('/') + title + ".desktop", entry);
 }
 
+ConnectionSecurity readConnectionSecurity(const QString& configIniPath) {
+  const IniFile ini(configIniPath);
+  ConnectionSecurity c;
+  // Off only when plainly said so: a misspelt "on" must not quietly leave the
+  // connection unencrypted (it fails with a TLS message instead).
+  const QString tls = ini.read(QStringLiteral("Connection"), QStringLiteral("TLS")).trimmed().toLower();
+  static const QStringList kOff = {QString(), QStringLiteral("0"), QStringLiteral("no"), QStringLiteral("false"),
+                                   QStringLiteral("off")};
+  c.requireTls = !kOff.contains(tls);
+  const QString ca = ini.read(QStringLiteral("Connection"), QStringLiteral("CA")).trimmed();
+  if (c.requireTls && !ca.isEmpty())
+    c.caFile = QDir::isAbsolutePath(ca) ? ca : QFileInfo(configIniPath).dir().filePath(ca);
+  return c;
+}
+
+QString connectionFailureText(const db::Connection& db) {
+  QString text = QStringLiteral("连接服务器失败！");
+  if (db::isTlsFailure(db.lastErrno())) text += QStringLiteral("\r\n\r\n") + db.lastError();
+  return text;
+}
+
 bool connectToServer(AppState& state) {
+  const ConnectionSecurity security = readConnectionSecurity(state.configIniPath());
+  db::setTlsCaFile(security.caFile);
   db::ConnectionParams p;
+  p.requireTls = security.requireTls;
   p.host = state.serverAddress;
   p.user = state.mysqlUser;
   p.password = state.mysqlPassword;

@@ -27,7 +27,22 @@ bool writeBannerOnce(const QString& appDir);
 // folder "校务管理软件", pointing at the executable.
 void createShortcuts(const QString& title, const QString& appDir, const QString& exeName);
 
-// Opens the connection with the shared state's parameters; false on failure.
+// Section Connection of config.ini: TLS (off when missing, "", "0", "no",
+// "false" or "off"; anything else is on) and CA, the CA certificate that the
+// server's certificate must be signed by (a path relative to config.ini's
+// folder, or absolute; only read with TLS on).
+struct ConnectionSecurity {
+  bool requireTls = false;
+  QString caFile;  // absolute; empty: encrypted without checking the server
+};
+ConnectionSecurity readConnectionSecurity(const QString& configIniPath);
+
+// Opens the connection with the shared state's parameters and config.ini's
+// connection security; false on failure.
 bool connectToServer(AppState& state);
+
+// "连接服务器失败！", followed by the reason when the failure was about TLS
+// (the bare message would leave the installer guessing).
+QString connectionFailureText(const db::Connection& db);
 
 }  // namespace sa::core

@@ -3,6 +3,11 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+
+#include "app/db/tls.h"
 #include "common/gbk.h"
 
 namespace sa::db {
@@ -25,7 +30,29 @@ bool connectionLost(unsigned code) {
   }
 }
 
+QMutex tlsMutex;
+QString tlsCa;
+
+// What the library says when the server offers no TLS at all; the same error
+// code also covers a refused certificate, which is told apart by its text.
+bool serverWithoutTls(const QString& libraryText) {
+  return libraryText.contains(QLatin1String("not support"), Qt::CaseInsensitive) ||
+         libraryText.contains(QLatin1String("SSL is required"), Qt::CaseInsensitive);
+}
+
 }  // namespace
+
+void setTlsCaFile(const QString& path) {
+  QMutexLocker lock(&tlsMutex);
+  tlsCa = path;
+}
+
+QString tlsCaFile() {
+  QMutexLocker lock(&tlsMutex);
+  return tlsCa;
+}
+
+bool isTlsFailure(unsigned errorCode) { return errorCode == CR_SSL_CONNECTION_ERROR; }
 
 QString quoteName(const QString& name) {
   QString out = name;
@@ -78,6 +105,29 @@ bool Connection::connect() {
   mysql_options(m, MYSQL_OPT_RECONNECT, &noReconnect);
   const QByteArray sessionMode = QByteArray("SET SESSION sql_mode='") + kSessionSqlMode + '\'';
   mysql_options(m, MYSQL_INIT_COMMAND, sessionMode.constData());
+  const QString caFile = params_.requireTls ? tlsCaFile() : QString();
+  if (params_.requireTls) {
+    // The library itself refuses a server without TLS only when it checks
+    // the certificate; otherwise the cipher check after connecting does,
+    // before any statement of ours is sent.
+    const my_bool enforce = 1;
+    mysql_options(m, MYSQL_OPT_SSL_ENFORCE, &enforce);
+    if (!caFile.isEmpty()) {
+      // A CA that was asked for but cannot be read must not quietly turn
+      // into an unchecked connection.
+      QFile ca(caFile);
+      if (!ca.open(QIODevice::ReadOnly)) {
+        setError(QStringLiteral("加密连接（TLS）的CA证书文件不能读取：%1").arg(QFileInfo(caFile).absoluteFilePath()),
+                 CR_SSL_CONNECTION_ERROR);
+        mysql_close(m);
+        return false;
+      }
+      const QByteArray caPath = QFile::encodeName(caFile);
+      mysql_options(m, MYSQL_OPT_SSL_CA, caPath.constData());
+      const my_bool verify = 1;
+      mysql_options(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+    }
+  }
   const QByteArray host = gbk::encode(params_.host);
   const QByteArray user = gbk::encode(params_.user);
   const QByteArray password = gbk::encode(params_.password);
@@ -87,7 +137,23 @@ bool Connection::connect() {
   if (!mysql_real_connect(m, host.constData(), user.constData(), password.constData(),
                           database.isEmpty() ? nullptr : database.constData(), params_.port, nullptr,
                           CLIENT_FOUND_ROWS)) {
-    setError(gbk::decode(QByteArray(mysql_error(m))), mysql_errno(m));
+    const unsigned code = mysql_errno(m);
+    const QString text = gbk::decode(QByteArray(mysql_error(m)));
+    if (params_.requireTls && code == CR_SSL_CONNECTION_ERROR)
+      setError(serverWithoutTls(text)
+                   ? QStringLiteral("服务器没有开启加密连接（TLS），而本机要求加密连接，所以没有连接。（%1）").arg(text)
+                   : QStringLiteral("加密连接（TLS）失败：%1").arg(text),
+               code);
+    else
+      setError(text, code);
+    mysql_close(m);
+    return false;
+  }
+  if (params_.requireTls && !mysql_get_ssl_cipher(m)) {
+    // The server offers no TLS and no CA was given, so the library went on
+    // in the clear: close before any statement of ours (only the scrambled
+    // login and the session mode have crossed).
+    setError(QStringLiteral("服务器没有开启加密连接（TLS），而本机要求加密连接，所以没有连接。"), CR_SSL_CONNECTION_ERROR);
     mysql_close(m);
     return false;
   }

@@ -35,6 +35,8 @@ struct ConnectionParams {
   // Seconds to wait for an answer; only a tool that runs statements known to
   // take long asks for more.
   unsigned readTimeout = kReadTimeout;
+  // Encrypt the connection with TLS and refuse a server that cannot.
+  bool requireTls = false;
 };
 
 // The session's SQL mode, whatever the server's default is.

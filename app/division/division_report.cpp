@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "app/db/column_captions.h"
 #include "app/students/class_naming.h"
 
 namespace sa::division {
@@ -85,6 +86,9 @@ bool buildReport(db::Connection& db, ui::Prompt& prompt, const QString& table, c
     return false;
   }
   out->limits = reportLimits(count.value(0).toInt());
+  // A subject is shown by its caption, which differs from the column name
+  // only for headings the server could not keep as names.
+  const db::ColumnCaptions captions = db::readColumnCaptions(db, table).value_or(db::ColumnCaptions());
 
   auto blank = [] { return QStringList(kReportColumns, QString()); };
   QStringList title = blank(), date = blank(), headings = blank();
@@ -110,7 +114,7 @@ bool buildReport(db::Connection& db, ui::Prompt& prompt, const QString& table, c
     const QString functions = QStringLiteral("max(%1+0), min(%1+0), STDDEV_POP(%1+0), avg(%1+0)").arg(f);
     db::Result grade = db.query(QStringLiteral("select %1 from %2 where %3>0;").arg(functions, t, b1));
     QStringList gradeRow = blank();
-    gradeRow[1] = out->subjects[s];
+    gradeRow[1] = captions.caption(out->subjects[s]);
     Stats g;
     if (grade && grade.atRow()) g = stats(grade, 0);
     else g = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0};
@@ -138,7 +142,7 @@ bool buildReport(db::Connection& db, ui::Prompt& prompt, const QString& table, c
     for (const QString& label : labels) {
       QStringList row = blank();
       row[0] = students::shortClassLabel(label);
-      row[1] = out->subjects[s];
+      row[1] = captions.caption(out->subjects[s]);
       const Stats c = byClass.value(label, {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), 0});
       row[2] = c.max, row[3] = c.min, row[4] = c.spread, row[5] = c.avg;
       row[6] = statisticText(c.avgValue - g.avgValue);

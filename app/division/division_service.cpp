@@ -24,10 +24,11 @@ constexpr int kBatch = 500;
 QString dayText(const QDate& d) { return QStringLiteral("%1年%2月%3日").arg(d.year()).arg(d.month()).arg(d.day()); }
 
 // A column heading from a spreadsheet, checked before it becomes a column
-// name; an empty text means it can be used.
+// and its caption; an empty text means it can be used. A heading the server
+// cannot keep as a name (too long, a NUL, 誤 or 違 …) is no problem: its column
+// is named by position.
 QString headingProblem(const QString& heading, int position, const QSet<QString>& taken) {
   if (heading.isEmpty()) return QStringLiteral("第%1列的标题是空的，不能导入。").arg(position + 1);
-  if (heading.size() > 64) return QStringLiteral("标题“%1”太长，不能导入。").arg(heading);
   if (!gbk::unencodable(heading).isEmpty()) return QStringLiteral("标题“%1”含有不能保存的字符，不能导入。").arg(heading);
   const QString key = heading.toLower();
   if (key == QLatin1String("id") || key == kClassField || key == QLatin1String("comm"))
@@ -103,8 +104,11 @@ bool DivisionService::importSheet(const sheet::Sheet& sheet, const QList<int>& t
   workTable_ = false;
   status(QStringLiteral("旧表删除完成"));
   if (progress_) progress_(QStringLiteral("正在根据你选择的内容创建新的数据表，请稍候......."), 0, 0);
+  const db::ColumnCaptions named =
+      db::headingColumns(columns, {QStringLiteral("id"), kClassField, QStringLiteral("comm")});
   QString definitions;
-  for (const QString& c : columns) definitions += quoteName(c) + QStringLiteral(" varchar(40) default null,");
+  for (const db::CaptionedColumn& c : named.columns())
+    definitions += quoteName(c.name) + QStringLiteral(" varchar(40) default null") + db::captionClause(db_, c) + QLatin1Char(',');
   definitions += QStringLiteral("`my_class_for_dividing` varchar(20) default '0',`comm` varchar(20) default '0',PRIMARY KEY (`id`)");
   const bool created =
       db_.execute(QStringLiteral("CREATE TEMPORARY TABLE `分班表` (`id` bigint(40) NOT NULL AUTO_INCREMENT,%1) "
@@ -122,7 +126,7 @@ bool DivisionService::importSheet(const sheet::Sheet& sheet, const QList<int>& t
   const QString progressText = QStringLiteral("正在把相应的内容导入到新建的数据表，请稍候.......");
   status(progressText);
   QString columnList = QStringLiteral("`id`");
-  for (const QString& c : columns) columnList += QLatin1Char(',') + quoteName(c);
+  for (const QString& c : named.names()) columnList += QLatin1Char(',') + quoteName(c);
   bool ok = true;
   {
     db::Transaction tx(db_);
@@ -148,7 +152,8 @@ bool DivisionService::importSheet(const sheet::Sheet& sheet, const QList<int>& t
   }
   status(QStringLiteral("内容导入全部完成,共花费%1毫秒").arg(clock.elapsed()));
   status(QStringLiteral("选择相关的选项，点开始分班"));
-  columns_ = columns;
+  columns_ = named.names();
+  imported_ = named;
   workTable_ = true;
   newName_ = newName;
   table_ = table;
@@ -159,9 +164,15 @@ bool DivisionService::importSheet(const sheet::Sheet& sheet, const QList<int>& t
   return true;
 }
 
+QString DivisionService::importedColumn(const QString& caption) const {
+  const QString name = imported_.name(caption);
+  return name.isEmpty() ? caption : name;
+}
+
 QStringList DivisionService::genderValues(const QString& column) {
   // In the order the values first appear in the list.
-  db::Result values = db_.query(QStringLiteral("select %1 from `分班表` group by %1 order by min(`id`);").arg(quoteName(column)));
+  db::Result values =
+      db_.query(QStringLiteral("select %1 from `分班表` group by %1 order by min(`id`);").arg(quoteName(importedColumn(column))));
   if (!values) return {};
   if (values.rowCount() > 2) {
     prompt_.message(QStringLiteral("  性别选择错误。"));
@@ -172,7 +183,11 @@ QStringList DivisionService::genderValues(const QString& column) {
   return out.size() == 2 ? out : QStringList();
 }
 
-bool DivisionService::divide(const SettingsText& settings) {
+bool DivisionService::divide(const SettingsText& chosen) {
+  // From here on the basis and gender are column names, as the register keeps them.
+  SettingsText settings = chosen;
+  for (QString* column : {&settings.basis1, &settings.basis2, &settings.gender})
+    if (!column->isEmpty()) *column = importedColumn(*column);
   summary_.clear();
   Plan plan;
   const QString problem = validate(settings, &plan);
@@ -293,13 +308,15 @@ bool DivisionService::open(const QString& display) {
     basis_ = {reg.value(QStringLiteral("accordingly")), reg.value(QStringLiteral("accordingly2")), reg.value(QStringLiteral("sex")),
               reg.value(QStringLiteral("male")), reg.value(QStringLiteral("female"))};
   inserted_ = reg.rowCount() > 0 && reg.value(QStringLiteral("insertornot")) == QStringLiteral("是");
-  const db::Result head = db_.query(QStringLiteral("select * from %1 limit 0;").arg(quoteName(table)));
+  // The field list with the captions of columns named by position.
+  const std::optional<db::ColumnCaptions> head = db::readColumnCaptions(db_, table);
   if (!head) {
     prompt_.message(QStringLiteral("读取%1失败！").arg(display), kHint);
     return false;
   }
   table_ = table;
-  fields_ = head.columns();
+  fields_ = head->names();
+  fieldCaptions_ = *head;
   nameColumn_ = reg.rowCount() > 0 ? reg.value(QStringLiteral("studentname")).toInt() : 0;
   if (!loadLabels()) {
     status(QStringLiteral("很遗憾，读取%1记录失败").arg(display));
@@ -308,6 +325,10 @@ bool DivisionService::open(const QString& display) {
   refreshSummary();
   status(QStringLiteral("成功读取%1记录").arg(display));
   return true;
+}
+
+QString DivisionService::fieldCaption(const QString& field) const {
+  return field == kClassField ? QStringLiteral("班级") : fieldCaptions_.caption(field);
 }
 
 bool DivisionService::loadLabels() {
@@ -455,7 +476,10 @@ bool DivisionService::setPupilLabel(qint64 id, const QString& label) {
     prompt_.message(QStringLiteral("请填写学生的班级名称。"), kHint);
     return false;
   }
-  if (!db_.execute(QStringLiteral("update %1 set my_class_for_dividing=%2 where id='%3';").arg(quoteName(table_), db_.quoted(v)).arg(id))) {
+  // One arg() for every marker: a typed "%1" must be stored as typed, and a
+  // pupil deleted meanwhile on another workstation is a failure.
+  if (!db_.execute(QStringLiteral("update %1 set my_class_for_dividing=%2 where id='%3';").arg(quoteName(table_), db_.quoted(v), QString::number(id))) ||
+      db_.affectedRows() != 1) {
     prompt_.message(QStringLiteral("修改班级失败。"), kError, ui::Icon::Error);
     return false;
   }
@@ -468,7 +492,7 @@ bool DivisionService::swap(qint64 pupilId, qint64 partnerId, bool directed) {
   const QString t = quoteName(table_);
   db::Transaction tx(db_);
   db::Result both = db_.query(QStringLiteral("select id,my_class_for_dividing,comm from %1 where id in ('%2','%3') for update;")
-                                  .arg(t).arg(pupilId).arg(partnerId));
+                                  .arg(t, QString::number(pupilId), QString::number(partnerId)));
   QString pupilClass, partnerClass, partnerLock;
   while (both && both.next()) {
     if (both.value(0).toLongLong() == pupilId) {
@@ -489,13 +513,13 @@ bool DivisionService::swap(qint64 pupilId, qint64 partnerId, bool directed) {
     return false;
   }
   if (!db_.execute(QStringLiteral("update %1 set my_class_for_dividing=%2%3 where id='%4';")
-                       .arg(t, db_.quoted(partnerClass), directed ? QStringLiteral(",comm='1'") : QString())
-                       .arg(pupilId)) ||
+                       .arg(t, db_.quoted(partnerClass), directed ? QStringLiteral(",comm='1'") : QString(),
+                            QString::number(pupilId))) ||
       db_.affectedRows() != 1) {
     prompt_.message(left, kError, ui::Icon::Error);
     return false;
   }
-  if (!db_.execute(QStringLiteral("update %1 set my_class_for_dividing=%2 where id='%3';").arg(t, db_.quoted(pupilClass)).arg(partnerId)) ||
+  if (!db_.execute(QStringLiteral("update %1 set my_class_for_dividing=%2 where id='%3';").arg(t, db_.quoted(pupilClass), QString::number(partnerId))) ||
       db_.affectedRows() != 1 || !tx.commit()) {
     prompt_.message(right, kError, ui::Icon::Error);
     return false;
@@ -523,7 +547,7 @@ bool DivisionService::deletePupil(qint64 id, const QString& name) {
   const QString question = name.isEmpty() ? QStringLiteral("您确实要删除ID为%1的学生吗？").arg(id)
                                           : QStringLiteral("您确实要删除名叫%1的学生吗？").arg(name);
   if (!prompt_.askYesNo(question, QStringLiteral("请选择"), ui::Icon::Question)) return false;
-  if (!db_.execute(QStringLiteral("delete from %1 where id='%2';").arg(quoteName(table_)).arg(id)) || db_.affectedRows() != 1) {
+  if (!db_.execute(QStringLiteral("delete from %1 where id='%2';").arg(quoteName(table_), QString::number(id))) || db_.affectedRows() != 1) {
     prompt_.message(QStringLiteral("删除失败。"));
     return false;
   }
@@ -552,7 +576,7 @@ bool DivisionService::addPupil(const QList<QPair<QString, QString>>& values, con
     return false;
   }
   const qint64 id = top.value(0).toLongLong() + 1;
-  if (!db_.execute(QStringLiteral("insert into %1 (%2) values ('%3',%4);").arg(t, names.join(QLatin1Char(','))).arg(id).arg(cells.join(QLatin1Char(',')))) ||
+  if (!db_.execute(QStringLiteral("insert into %1 (%2) values ('%3',%4);").arg(t, names.join(QLatin1Char(',')), QString::number(id), cells.join(QLatin1Char(',')))) ||
       !tx.commit()) {
     prompt_.message(QStringLiteral("添加失败。"), kError, ui::Icon::Error);
     return false;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "app/db/column_captions.h"
 #include "app/db/connection.h"
 #include "app/division/division_algorithm.h"
 #include "app/ui/prompt.h"
@@ -61,14 +62,22 @@ class DivisionService {
 
   // Step one: the ticked columns (positions in the sheet, in ticking order)
   // become the columns of a new working table and of today's saved table.
+  // Both are named by their headings, as saved tables always were; a heading
+  // the server cannot keep as a name gets a name by position and stays the
+  // column's caption (db::headingColumns).
   bool importSheet(const sheet::Sheet& sheet, const QList<int>& ticked, const QDate& today);
   const QStringList& importedColumns() const { return columns_; }
+  const db::ColumnCaptions& importedCaptions() const { return imported_; }
+  // The imported column shown as `caption`; the text itself when none is.
+  QString importedColumn(const QString& caption) const;
   bool hasWorkTable() const { return workTable_; }
 
-  // The two values of a gender column; more than two is refused with a box.
+  // The two values of a gender column (given by caption or name); more than
+  // two is refused with a box.
   QStringList genderValues(const QString& column);
 
-  // Step two: deals the unplaced pupils of the working table. False when
+  // Step two: deals the unplaced pupils of the working table. The basis and
+  // gender columns are given as the user chose them, by caption. False when
   // nothing was written (settings refused, or the write failed).
   bool divide(const SettingsText& settings);
   const QVector<SummaryRow>& summary() const { return summary_; }
@@ -84,6 +93,9 @@ class DivisionService {
   const QString& table() const { return table_; }
   const Basis& basis() const { return basis_; }
   const QStringList& fields() const { return fields_; }
+  // What the user sees for a field of the open table: its caption, "班级"
+  // for the class field.
+  QString fieldCaption(const QString& field) const;
   const QStringList& labels() const { return labels_; }
   bool inserted() const { return inserted_; }
   // The per-class rows of the open saved table (boys, girls, average of
@@ -143,6 +155,7 @@ class DivisionService {
   StatusSink status_;
   Progress progress_;
   QStringList columns_;
+  db::ColumnCaptions imported_;
   bool workTable_ = false;
   bool newName_ = false;
   bool saved_ = true;
@@ -151,6 +164,7 @@ class DivisionService {
   QString table_;  // the saved table worked on
   Basis basis_;
   QStringList fields_;
+  db::ColumnCaptions fieldCaptions_;
   QStringList labels_;
   QVector<SummaryRow> summary_;
   int nameColumn_ = 0;

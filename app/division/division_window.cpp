@@ -45,8 +45,6 @@ const QList<QPair<QString, QString>>& rollColumns() {
   return columns;
 }
 
-QString shownField(const QString& field) { return field == kClassField ? QStringLiteral("班级") : field; }
-
 }  // namespace
 
 DivisionWindow::DivisionWindow(core::AppState& state, ui::Prompt& prompt, QWidget* parent)
@@ -370,7 +368,7 @@ QWidget* DivisionWindow::analysisPage() {
         return;
       }
     divisionField_->clear();
-    for (const QString& f : service_.fields()) divisionField_->addItem(shownField(f), f);
+    for (const QString& f : service_.fields()) divisionField_->addItem(service_.fieldCaption(f), f);
     divisionField_->setCurrentIndex(-1);
     steps_->setTabText(5, QStringLiteral("分班表导进学籍表"));
   });
@@ -460,7 +458,7 @@ void DivisionWindow::loadHeadings(const QString& path) {
   for (int r = 0; r < shown; ++r)
     for (int c = 0; c < sheet_.rows[r].size(); ++c) grid_->setItem(r, c, new QTableWidgetItem(sheet_.rows[r][c]));
   grid_->resizeColumnsToContents();
-  showStatus(QStringLiteral("读取%1成功，共%2个学生").arg(QFileInfo(path).fileName()).arg(sheet_.rows.size()));
+  showStatus(QStringLiteral("读取%1成功，共%2个学生").arg(QFileInfo(path).fileName(), QString::number(sheet_.rows.size())));
 }
 
 void DivisionWindow::columnTicked() {
@@ -565,7 +563,7 @@ void DivisionWindow::divisionChosen(int index) {
   labels_->setCurrentIndex(-1);
   // The id is given by the program, never typed.
   for (const QString& f : service_.fields())
-    if (f != QLatin1String("id")) addField_->addItem(shownField(f), f);
+    if (f != QLatin1String("id")) addField_->addItem(service_.fieldCaption(f), f);
   addField_->setCurrentIndex(-1);
   nameColumn_->setText(service_.nameColumn() > 0 ? QString::number(service_.nameColumn()) : QString());
   // The field list now offers the table's fields for the report.
@@ -576,7 +574,7 @@ void DivisionWindow::divisionChosen(int index) {
     listsFields_ = true;
     columns_->setHeaderLabels({QStringLiteral("请选择处理对象")});
     for (const QString& f : service_.fields()) {
-      auto* item = new QTreeWidgetItem(columns_, {shownField(f)});
+      auto* item = new QTreeWidgetItem(columns_, {service_.fieldCaption(f)});
       item->setData(0, Qt::UserRole, f);
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(0, Qt::Unchecked);
@@ -640,7 +638,7 @@ void DivisionWindow::classChosen(int index) {
   QVector<QStringList> rows;
   if (!service_.classPupils(labels_->itemText(index), &fields, &rows)) return;
   QStringList headings;
-  for (const QString& c : fields) headings << shownField(c);
+  for (const QString& c : fields) headings << service_.fieldCaption(c);
   const QSignalBlocker quiet(grid_);
   grid_->setColumnCount(int(headings.size()));
   grid_->setHorizontalHeaderLabels(headings);
@@ -893,7 +891,7 @@ void DivisionWindow::deletePupil() {
 
 void DivisionWindow::showPairs() {
   QStringList shown;
-  for (const auto& [field, value] : pairs_) shown << shownField(field) + QLatin1Char('=') + value;
+  for (const auto& [field, value] : pairs_) shown << service_.fieldCaption(field) + QLatin1Char('=') + value;
   addPairs_->setText(QStringLiteral("添加学生信息(如果不添加班级，默认为插入本班)：") + shown.join(QLatin1Char(' ')));
 }
 

@@ -7,22 +7,16 @@
 #include "app/exams/analysis_service.h"
 #include "app/exams/analysis_settings.h"
 #include "app/exams/ranking_service.h"
+#include "app/exams/command_line.h"
 #include "app/exams/command_session.h"
 #include "common/ini_file.h"
 
 namespace sa::exams {
 
-namespace {
-
-const QString kUsage = QStringLiteral(
-    "用法：schooladmin --user 用户名 --analyse \"登分表名称\" [--excellent 优秀百分比] [--bands K1,K2,K3,K4,K5,K6,K7]");
-
-}  // namespace
-
 int runAnalyseCommand(core::AppState& state, const AnalyseRequest& request, std::FILE* out, std::FILE* err) {
   CommandSession session(state, out, err, true);
   if (request.user.isEmpty() || request.sheet.isEmpty()) {
-    session.fail(kUsage);
+    session.fail(core::usageText({analyseUsageLine()}));
     return 2;
   }
   // The settings as given, checked before anything else happens.

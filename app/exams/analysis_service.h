@@ -29,8 +29,9 @@ bool analysisIsCurrent(db::Connection& db, const SheetRow& sheet);
 // swapped in whole, so other workstations see the old analysis or the new
 // one, never a half-built table, and a failure leaves the old one as it was.
 // Every statistic counts only scores above 0 (absent candidates are 0);
-// thresholds are exact whole numbers (analysis_settings.h). Category rows are
-// one per grade and category of the sheet, each over its own candidates, and
+// the excellence and pass thresholds are exact whole numbers, the percentage
+// bands exact to the tenth (analysis_settings.h). Category rows are one per
+// grade and category of the sheet, each over its own candidates, and
 // a class's best-K counts are taken within its grade and category in the
 // ranking's order (total, rankingTieBreaks()).
 bool buildAnalysis(core::AppState& state, ui::Prompt& prompt, const SheetRow& sheet,

@@ -32,6 +32,15 @@ qint64 thresholdOf(const std::optional<ExactNumber>& fullMark, const ExactNumber
   return (fullMark->units * percent.units) / (fullMark->scale * percent.scale * 100);
 }
 
+qint64 exactThresholdTenths(const std::optional<ExactNumber>& fullMark, const ExactNumber& percent) {
+  if (!fullMark) return 0;
+  // Rounded up to the next tenth: a score in tenths reaches the exact
+  // threshold exactly when it reaches this.
+  const qint64 num = fullMark->units * percent.units * 10;
+  const qint64 den = fullMark->scale * percent.scale * 100;
+  return (num + den - 1) / den;
+}
+
 qint64 scoreTenths(const QString& text) {
   // Scores come from decimal(4,1) columns: "-12.5", "97.5", "100.0", "0".
   bool negative = text.startsWith(QLatin1Char('-'));

@@ -30,6 +30,12 @@ struct ExactNumber {
 // unreadable full mark gives 0.
 qint64 thresholdOf(const std::optional<ExactNumber>& fullMark, const ExactNumber& percent);
 
+// The least score, in tenths, that reaches `percent` % of `fullMark` with
+// nothing cut: 90 % of 35 is 31.5, so 315, and a 31.0 stays below it. The
+// percentage bands compare against this; E and P are cut (thresholdOf). A
+// missing or unreadable full mark gives 0.
+qint64 exactThresholdTenths(const std::optional<ExactNumber>& fullMark, const ExactNumber& percent);
+
 // A score of a sheet ("97.5", one decimal at most) in tenths; non-numbers 0.
 qint64 scoreTenths(const QString& text);
 

@@ -90,7 +90,7 @@ bool assignRoom(ui::Prompt& prompt, QVector<Candidate>& rows, int start, const Q
     if (choice == ui::Choice::Cancel) return false;
     if (choice == ui::Choice::No) {
       if (left == 0) {
-        prompt.message(QStringLiteral("发现试场%1已被安排%2名考生,没有空位了。").arg(room).arg(taken));
+        prompt.message(QStringLiteral("发现试场%1已被安排%2名考生,没有空位了。").arg(room, QString::number(taken)));
         return false;
       }
       if (freeBelow == 0) {

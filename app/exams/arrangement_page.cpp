@@ -87,7 +87,15 @@ ArrangementPage::ArrangementPage(core::AppState& state, ui::Prompt& prompt, QWid
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->verticalHeader()->hide();
-  list_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Empty, the grid spreads its columns over its width instead of squeezing
+  // them to their headings; with rows each column takes its contents' width.
+  const auto fitColumns = [this] {
+    list_->horizontalHeader()->setSectionResizeMode(list_->rowCount() == 0 ? QHeaderView::Stretch
+                                                                           : QHeaderView::ResizeToContents);
+  };
+  fitColumns();
+  connect(list_->model(), &QAbstractItemModel::rowsInserted, this, fitColumns);
+  connect(list_->model(), &QAbstractItemModel::rowsRemoved, this, fitColumns);
   list_->installEventFilter(this);
   connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
     if (column == kExamCodeColumn) numberFromCurrentRow();

@@ -86,7 +86,7 @@ void ClassAveragePage::load() {
   }
   list_->addTopLevelItems(items);
   list_->header()->resizeSections(QHeaderView::ResizeToContents);
-  if (onStatus) onStatus(QStringLiteral("    当前状态：%1（%2毫秒）").arg(caption_->text()).arg(timer.elapsed()));
+  if (onStatus) onStatus(QStringLiteral("    当前状态：%1（%2毫秒）").arg(caption_->text(), QString::number(timer.elapsed())));
 }
 
 }  // namespace sa::exams

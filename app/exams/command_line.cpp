@@ -1,44 +1,50 @@
 #include "app/exams/command_line.h"
 
-#include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 
-#include "app/core/command_session.h"
 #include "app/exams/analyse_command.h"
 #include "app/exams/rank_command.h"
 
 namespace sa::exams {
 
-std::optional<int> runCommandLine(int argc, char** argv, settings::Settings (*ownSettings)()) {
-  bool rank = false, analyse = false;
-  for (int i = 1; i < argc; ++i) {
-    rank = rank || std::strcmp(argv[i], "--rank") == 0;
-    analyse = analyse || std::strcmp(argv[i], "--analyse") == 0;
-  }
-  if (!rank && !analyse) return std::nullopt;
-  QCoreApplication app(argc, argv);
-  QString user, rankSheetName;
+namespace {
+
+const QString kRank = QStringLiteral("--rank");
+const QString kAnalyse = QStringLiteral("--analyse");
+
+// Both commands share one handler: which of them runs, and whether both were
+// named, is read from the whole command line.
+int runExamCommand(const core::CommandInvocation& invocation) {
+  const QString user = invocation.value(QStringLiteral("--user")).value_or(QString());
   AnalyseRequest request;
-  const QStringList args = QCoreApplication::arguments();
-  for (int k = 1; k + 1 < args.size(); ++k) {
-    if (args[k] == QLatin1String("--user")) user = args[k + 1];
-    if (args[k] == QLatin1String("--rank")) rankSheetName = args[k + 1];
-    if (args[k] == QLatin1String("--analyse")) request.sheet = args[k + 1];
-    if (args[k] == QLatin1String("--excellent")) request.excellent = args[k + 1];
-    if (args[k] == QLatin1String("--bands")) request.bands = args[k + 1];
-  }
+  request.sheet = invocation.value(kAnalyse).value_or(QString());
+  request.excellent = invocation.value(QStringLiteral("--excellent"));
+  request.bands = invocation.value(QStringLiteral("--bands"));
   core::AppState state;
-  core::prepareCommandState(state, ownSettings());
-  if (analyse) {
-    if (rank) {
-      std::fprintf(stderr, "%s\n", QStringLiteral("--rank 与 --analyse 不能同时使用。").toUtf8().constData());
+  invocation.prepare(state);
+  if (invocation.names(kAnalyse)) {
+    if (invocation.names(kRank)) {
+      std::fprintf(invocation.err(), "%s\n", QStringLiteral("--rank 与 --analyse 不能同时使用。").toUtf8().constData());
       return 2;
     }
     request.user = user;
-    return runAnalyseCommand(state, request, stdout, stderr);
+    return runAnalyseCommand(state, request, invocation.out(), invocation.err());
   }
-  return runRankCommand(state, user, rankSheetName);
+  return runRankCommand(state, user, invocation.value(kRank).value_or(QString()), invocation.out(), invocation.err());
+}
+
+}  // namespace
+
+QString rankUsageLine() { return QStringLiteral("schooladmin --user 用户名 --rank \"登分表名称\""); }
+
+QString analyseUsageLine() {
+  return QStringLiteral(
+      "schooladmin --user 用户名 --analyse \"登分表名称\" [--excellent 优秀百分比] [--bands K1,K2,K3,K4,K5,K6,K7]");
+}
+
+void registerExamCommands(core::CommandLineTable& table) {
+  table.add(kRank, rankUsageLine(), &runExamCommand);
+  table.add(kAnalyse, analyseUsageLine(), &runExamCommand);
 }
 
 }  // namespace sa::exams

@@ -1,18 +1,22 @@
 #pragma once
-// The program's work without windows, for scheduled and scripted use:
+// The program's work without windows about score sheets, for scheduled and
+// scripted use:
 //   schooladmin --user NAME --rank "<sheet display name>"
 //   schooladmin --user NAME --analyse "<sheet display name>" [--excellent P] [--bands K1,...,K7]
 // (see rank_command.h and analyse_command.h). Runs beside an open copy of
 // the application.
-#include <optional>
+#include <QString>
 
-#include "settings/settings_block.h"
+#include "app/core/command_line_table.h"
 
 namespace sa::exams {
 
-// The exit status when the command line asked for work without windows,
-// nullopt when the windows are to start. The settings block is read only
-// then.
-std::optional<int> runCommandLine(int argc, char** argv, settings::Settings (*ownSettings)());
+// The usage lines of the two commands, as "--help" and a wrong command line
+// show them.
+QString rankUsageLine();
+QString analyseUsageLine();
+
+// Registers --rank and --analyse. Naming both is a wrong command line.
+void registerExamCommands(core::CommandLineTable& table);
 
 }  // namespace sa::exams

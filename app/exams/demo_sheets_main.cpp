@@ -97,9 +97,8 @@ int main(int argc, char** argv) {
     const std::optional<exams::GeneratedSheet> made = exams::addScoredSheet(db, plan, kDay, &error);
     if (!made) return fail(display + QStringLiteral(": ") + error);
     say(QStringLiteral("%1 (%2): %3 candidates%4")
-            .arg(made->names.display, made->names.table)
-            .arg(made->candidates)
-            .arg(made->twoBatches ? QStringLiteral(", parts A and B entered, not merged") : QStringLiteral(", totals and positions")));
+            .arg(made->names.display, made->names.table, QString::number(made->candidates),
+                 made->twoBatches ? QStringLiteral(", parts A and B entered, not merged") : QStringLiteral(", totals and positions")));
   }
   return 0;
 }

@@ -1,8 +1,11 @@
 #include "app/exams/exam_operations.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/core/list_output.h"
 #include "app/core/main_window.h"
 #include "app/exams/analysis_operations.h"
 #include "app/exams/arrangement_page.h"
@@ -18,6 +21,7 @@
 #include "app/exams/score_sheet_service.h"
 #include "app/exams/score_sheet_window.h"
 #include "app/ui/page_host.h"
+#include "app/ui/view_grid.h"
 
 namespace sa::exams {
 
@@ -92,6 +96,16 @@ void registerExamOperations(core::MainWindow& window, core::AppState& state, ui:
     w->showPage(kAveragePage);
     averages->open(averages->term());
   };
+  // The lists of both pages print and export as shown, under their captions.
+  auto listGrid = [](QWidget* page, const char* list, const char* caption) {
+    return [page, list, caption] {
+      auto* view = page->findChild<QTreeWidget*>(QString::fromUtf8(list));
+      auto* title = page->findChild<QLabel*>(QString::fromUtf8(caption));
+      return view ? ui::textGridOfView(*view, title ? title->text() : QString()) : ui::TextGrid{};
+    };
+  };
+  core::setListPageOutput(window, kReportPage, state, prompt, listGrid(report, "报表统计超级列表框2", "报表标题标签"));
+  core::setListPageOutput(window, kAveragePage, state, prompt, listGrid(averages, "平均成绩列表框", "平均成绩标题标签"));
   window.operations().setHandler(QStringLiteral("分析报表统计"), [w, report] {
     w->showPage(kReportPage);
     report->open();

@@ -80,7 +80,7 @@ bool PhraseLibraryService::changePhrase(int id, const QString& text) {
     return false;
   }
   if (!ui::checkStorable(prompt_, {{QStringLiteral("评语词条"), text}})) return false;
-  if (!db_.execute(QStringLiteral("update 评语表 set Content=%1 where ID=%2").arg(db_.quoted(text)).arg(id)) ||
+  if (!db_.execute(QStringLiteral("update 评语表 set Content=%1 where ID=%2").arg(db_.quoted(text), QString::number(id))) ||
       db_.affectedRows() != 1) {
     prompt_.message(QStringLiteral("修改评语词条失败！"), QStringLiteral("错误"), ui::Icon::Error);
     return false;
@@ -135,7 +135,7 @@ std::optional<int> PhraseLibraryService::addSample(const QString& library, const
 bool PhraseLibraryService::changeSample(int id, const QString& text) {
   const QString sample = text.trimmed();
   if (!sampleStorable(sample)) return false;
-  if (!db_.execute(QStringLiteral("update 评语表 set Sample=%1 where ID=%2").arg(db_.quoted(sample)).arg(id)) ||
+  if (!db_.execute(QStringLiteral("update 评语表 set Sample=%1 where ID=%2").arg(db_.quoted(sample), QString::number(id))) ||
       db_.affectedRows() != 1) {
     prompt_.message(QStringLiteral("修改评语范例失败！"), QStringLiteral("错误"), ui::Icon::Error);
     return false;

@@ -1,5 +1,6 @@
 #include "app/exams/rank_command.h"
 
+#include "app/exams/command_line.h"
 #include "app/exams/command_session.h"
 
 namespace sa::exams {
@@ -7,7 +8,7 @@ namespace sa::exams {
 int runRankCommand(core::AppState& state, const QString& user, const QString& sheetDisplay, std::FILE* out, std::FILE* err) {
   CommandSession session(state, out, err, false);
   if (user.isEmpty() || sheetDisplay.isEmpty()) {
-    session.fail(QStringLiteral("用法：schooladmin --user 用户名 --rank \"登分表名称\""));
+    session.fail(core::usageText({rankUsageLine()}));
     return 2;
   }
   if (const int status = session.begin(user, sheetDisplay)) return status;

@@ -4,7 +4,9 @@
 #include <QMap>
 #include <QSet>
 
+#include "app/db/whole_transaction.h"
 #include "app/exams/score_sheet_service.h"
+#include "app/exams/sheet_lock.h"
 #include "app/exams/total_shapes.h"
 
 namespace sa::exams {
@@ -42,65 +44,62 @@ QString failureLine(const Rule& r) { return QStringLiteral("%1的%2 统计失败
 TotalsOutcome computeTotals(db::Connection& db, const QString& table) {
   TotalsOutcome out;
   const QString t = db::quoteName(table);
-  db::Result c = db.query(QStringLiteral("select distinct class from %1;").arg(t));
-  if (!c) return out;
-  QStringList classes;
-  while (c.next()) classes << c.value(0);
-  if (classes.isEmpty()) {
-    out.ok = true;
-    return out;
-  }
-  db::Result r = db.query(QStringLiteral("select Class,TotalField,ComputingMethod,Description from 总分统计法 where Class in %1 order by ID;")
-                              .arg(db.quotedList(classes)));
-  if (!r) return out;
-  // Rules by total column; a rule that is not a plain sum of subjects never
-  // reaches a statement.
-  QMap<QString, QVector<Rule>> byField;
-  while (r.next()) {
-    Rule rule{r.value(0), r.value(1), r.value(2), r.value(3).section(QLatin1Char('='), 0, 0)};
-    if (rule.name.isEmpty()) rule.name = rule.field;
-    if (!isTotalColumn(rule.field) || !isTotalMethod(rule.method)) {
-      out.failures << failureLine(rule);
-      continue;
-    }
-    byField[rule.field].append(rule);
-  }
-  if (byField.isEmpty()) {
-    out.ok = true;
-    return out;
-  }
-  db::Transaction tx(db);
-  if (!tx.started()) return out;
-  // Classes whose total would not fit are found first and left out, so the
-  // others are still computed.
-  QStringList maxima;
-  for (auto it = byField.constBegin(); it != byField.constEnd(); ++it) {
-    QVector<QPair<QString, QString>> exprs;
-    for (const Rule& rule : it.value()) exprs.append({rule.cls, rule.method});
-    maxima << QStringLiteral("max(abs(%1))>%2").arg(byClass(db, exprs), kTotalLimit);
-  }
-  db::Result m = db.query(QStringLiteral("select class,%1 from %2 group by class for update;").arg(maxima.join(QLatin1Char(',')), t));
-  if (!m) return out;
-  QSet<QString> tooBig;  // "<field>|<class>"
-  while (m.next()) {
-    int column = 1;
-    for (auto it = byField.constBegin(); it != byField.constEnd(); ++it, ++column)
-      if (m.value(column) == QLatin1String("1")) tooBig.insert(it.key() + QLatin1Char('|') + m.value(0).toLower());
-  }
-  QStringList sets;
-  for (auto it = byField.constBegin(); it != byField.constEnd(); ++it) {
-    QVector<QPair<QString, QString>> exprs;
-    for (const Rule& rule : it.value()) {
-      if (tooBig.contains(it.key() + QLatin1Char('|') + rule.cls.toLower())) {
+  // Read and written under the sheet's lock, and read again on a rerun.
+  const db::WholeOutcome whole = db::runWhole(db, [&] {
+    out = TotalsOutcome{};
+    if (!lockSheet(db, table)) return false;
+    db::Result c = db.query(QStringLiteral("select distinct class from %1;").arg(t));
+    if (!c) return false;
+    QStringList classes;
+    while (c.next()) classes << c.value(0);
+    if (classes.isEmpty()) return true;
+    db::Result r = db.query(QStringLiteral("select Class,TotalField,ComputingMethod,Description from 总分统计法 where Class in %1 order by ID;")
+                                .arg(db.quotedList(classes)));
+    if (!r) return false;
+    // Rules by total column; a rule that is not a plain sum of subjects never
+    // reaches a statement.
+    QMap<QString, QVector<Rule>> byField;
+    while (r.next()) {
+      Rule rule{r.value(0), r.value(1), r.value(2), r.value(3).section(QLatin1Char('='), 0, 0)};
+      if (rule.name.isEmpty()) rule.name = rule.field;
+      if (!isTotalColumn(rule.field) || !isTotalMethod(rule.method)) {
         out.failures << failureLine(rule);
         continue;
       }
-      exprs.append({rule.cls, rule.method});
+      byField[rule.field].append(rule);
     }
-    if (!exprs.isEmpty()) sets << QStringLiteral("%1=%2").arg(it.key(), byClass(db, exprs, it.key()));
-  }
-  if (!sets.isEmpty() && !db.execute(QStringLiteral("update %1 set %2;").arg(t, sets.join(QLatin1Char(','))))) return out;
-  out.ok = tx.commit();
+    if (byField.isEmpty()) return true;
+    // Classes whose total would not fit are found first and left out, so the
+    // others are still computed.
+    QStringList maxima;
+    for (auto it = byField.constBegin(); it != byField.constEnd(); ++it) {
+      QVector<QPair<QString, QString>> exprs;
+      for (const Rule& rule : it.value()) exprs.append({rule.cls, rule.method});
+      maxima << QStringLiteral("max(abs(%1))>%2").arg(byClass(db, exprs), kTotalLimit);
+    }
+    db::Result m = db.query(QStringLiteral("select class,%1 from %2 group by class for update;").arg(maxima.join(QLatin1Char(',')), t));
+    if (!m) return false;
+    QSet<QString> tooBig;  // "<field>|<class>"
+    while (m.next()) {
+      int column = 1;
+      for (auto it = byField.constBegin(); it != byField.constEnd(); ++it, ++column)
+        if (m.value(column) == QLatin1String("1")) tooBig.insert(it.key() + QLatin1Char('|') + m.value(0).toLower());
+    }
+    QStringList sets;
+    for (auto it = byField.constBegin(); it != byField.constEnd(); ++it) {
+      QVector<QPair<QString, QString>> exprs;
+      for (const Rule& rule : it.value()) {
+        if (tooBig.contains(it.key() + QLatin1Char('|') + rule.cls.toLower())) {
+          out.failures << failureLine(rule);
+          continue;
+        }
+        exprs.append({rule.cls, rule.method});
+      }
+      if (!exprs.isEmpty()) sets << QStringLiteral("%1=%2").arg(it.key(), byClass(db, exprs, it.key()));
+    }
+    return sets.isEmpty() || db.execute(QStringLiteral("update %1 set %2;").arg(t, sets.join(QLatin1Char(','))));
+  });
+  out.ok = whole.ok;
   return out;
 }
 
@@ -164,8 +163,7 @@ RankOutcome rankSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sh
   }
   if (missing.rowCount() > 0 && !unattended &&
       prompt.askYesNo(QStringLiteral("  %1有%2位学生缺少年级号或班级分类,影响分析。\r\n  是否请先校对登分表？")
-                          .arg(sheet.display)
-                          .arg(missing.rowCount()),
+                          .arg(sheet.display, QString::number(missing.rowCount())),
                       QStringLiteral("询问")))
     return out;
 
@@ -245,13 +243,20 @@ RankOutcome rankSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sh
     classNames << cls;
   }
 
-  // One statement: a failure leaves every position as it was.
-  bool ok = true;
-  if (!groupConditions.isEmpty() || !classBases.isEmpty())
-    ok = writePositions(db, t, groupConditions.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + groupConditions.join(QStringLiteral(" or ")) + QLatin1Char(')'),
-                        groupConditions.isEmpty() ? QStringLiteral("0") : groupKey + QStringLiteral(" end"),
-                        classBases.isEmpty() ? QStringLiteral("0") : QStringLiteral("class in %1").arg(db.quotedList(classNames)),
-                        classBases.isEmpty() ? QStringLiteral("0") : byClass(db, classBases));
+  // One transaction under the sheet's lock: a second ranking of the sheet
+  // waits for this one, and a failure leaves every position as it was.
+  const QString sheetMark = QStringLiteral("update 登分表记录 set Sequenced=1 where TableEnglishName=%1;").arg(db.quoted(sheet.table));
+  const bool anyPositions = !groupConditions.isEmpty() || !classBases.isEmpty();
+  const bool ok = db::runWhole(db, [&] {
+                    if (!lockSheet(db, sheet.table)) return false;
+                    if (anyPositions &&
+                        !writePositions(db, t, groupConditions.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + groupConditions.join(QStringLiteral(" or ")) + QLatin1Char(')'),
+                                        groupConditions.isEmpty() ? QStringLiteral("0") : groupKey + QStringLiteral(" end"),
+                                        classBases.isEmpty() ? QStringLiteral("0") : QStringLiteral("class in %1").arg(db.quotedList(classNames)),
+                                        classBases.isEmpty() ? QStringLiteral("0") : byClass(db, classBases)))
+                      return false;
+                    return db.execute(sheetMark);
+                  }).ok;
   out.allRanked = ok;
   for (const auto& [label, valid] : entries) {
     out.lines << ((ok && valid) ? QStringLiteral("%1排序成功！") : QStringLiteral("%1排序失败！")).arg(label);
@@ -259,7 +264,8 @@ RankOutcome rankSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sh
   }
   out.lines << (out.allRanked ? QStringLiteral("所有排序任务顺利完成。") : QStringLiteral("完成所有排序任务，但出现错误，建议重新排序。"));
   out.ran = true;
-  db.execute(QStringLiteral("update 登分表记录 set Sequenced=1 where TableEnglishName=%1;").arg(db.quoted(sheet.table)));
+  // The sheet counts as ranked after every run, also one whose positions failed.
+  if (!ok) db.execute(sheetMark);
   return out;
 }
 

@@ -6,7 +6,9 @@
 // Both are done set-based: the rules and bases are read once and the sheet is
 // updated by a few statements whatever the number of classes (window
 // functions instead of a shared numbering table, so two workstations can
-// rank different sheets at the same time).
+// rank different sheets at the same time). Work on one sheet is serialised
+// by its register row (sheet_lock.h): a second ranking of the same sheet
+// waits for the first and gives the same positions.
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,8 @@
 
 namespace sa::exams {
 
-// Every total of the sheet by the rules of its classes, in one transaction.
+// Every total of the sheet by the rules of its classes, in one transaction
+// under the sheet's lock, run again whole after a lock conflict.
 // A class whose total would not fit the column (above 999.9), or whose rule
 // is not a sum of subject slots 1..13, keeps its old total and gets the line
 // "<class>的<total name> 统计失败。"; the other classes are computed.

@@ -333,7 +333,7 @@ void ScoreEntry::sortBy(int column) {
   static const QStringList titles{QStringLiteral("ID"), QStringLiteral("班级"), QStringLiteral("考试编号"),
                                   QStringLiteral("顺序号"), QStringLiteral("姓名")};
   const QString title = column < titles.size() ? titles[column] : subject()->name + QStringLiteral("得分");
-  status(QStringLiteral("您进行了%1排序，花费时间：%2毫秒。").arg(title).arg(timer.elapsed()));
+  status(QStringLiteral("您进行了%1排序，花费时间：%2毫秒。").arg(title, QString::number(timer.elapsed())));
 }
 
 QString ScoreEntry::enteringLabel() const {

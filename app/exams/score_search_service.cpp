@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "app/ui/search_keyword.h"
+
 namespace sa::exams {
 
 const QStringList& searchOperators() {
@@ -65,6 +67,7 @@ bool checkSearch(ui::Prompt& prompt, const SearchRequest& request) {
     prompt.message(QStringLiteral("  请填写搜索关键词！"), QStringLiteral("提示"));
     return false;
   }
+  if (!ui::checkSearchKeyword(prompt, request.keyword)) return false;
   // Positions and scores are numbers: "abc" would silently compare as 0.
   const bool comparison = request.op != SearchOp::Contains;
   if (comparison && request.field != QLatin1String("name")) {

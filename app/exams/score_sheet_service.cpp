@@ -6,7 +6,9 @@
 #include <QFile>
 
 #include "app/db/column_lengths.h"
+#include "app/db/whole_transaction.h"
 #include "app/exams/score_table.h"
+#include "app/exams/sheet_lock.h"
 #include "app/ui/storable_text.h"
 #include "common/date_text.h"
 #include "common/gbk.h"
@@ -30,16 +32,19 @@ QStringList displaysOf(const SheetRow& sheet) {
   return out;
 }
 
-// Runs the statements in one transaction; every one must succeed and, where
-// `mustMatch` is set, match at least one row (the sheet must still exist).
-bool runWhole(db::Connection& db, const QStringList& statements, bool mustMatch = false) {
-  db::Transaction tx(db);
-  if (!tx.started()) return false;
-  for (const QString& sql : statements) {
-    if (!db.execute(sql)) return false;
-    if (mustMatch && db.affectedRows() == 0) return false;
-  }
-  return tx.commit();
+// Runs the statements in one transaction, again whole after a lock conflict
+// with another workstation; every one must succeed and, where `mustMatch` is
+// set, match at least one row (the sheet must still exist). With
+// `lockedSheet` the sheet's register row is locked first.
+bool runWhole(db::Connection& db, const QStringList& statements, bool mustMatch = false, const QString& lockedSheet = {}) {
+  return db::runWhole(db, [&] {
+           if (!lockedSheet.isEmpty() && !lockSheet(db, lockedSheet)) return false;
+           for (const QString& sql : statements) {
+             if (!db.execute(sql)) return false;
+             if (mustMatch && db.affectedRows() == 0) return false;
+           }
+           return true;
+         }).ok;
 }
 
 QString registerInsert(db::Connection& db, const QString& today, const SheetNames& names, const NewSheet& s,
@@ -111,7 +116,12 @@ std::optional<SheetNames> createSheet(db::Connection& db, ui::Prompt& prompt, co
       return std::nullopt;
     }
     if (found.rowCount() > 0) {
-      prompt.message(QStringLiteral("《%1》已存在，请换个名称").arg(n.display), kHint);
+      // Two names can give one table name (the same pinyin, or no Chinese
+      // characters at all): name the sheet that exists, not the one typed.
+      QString existing = found.value(QStringLiteral("TableName"));
+      while (found.next())
+        if (found.value(QStringLiteral("TableName")).compare(n.display, Qt::CaseInsensitive) == 0) existing = n.display;
+      prompt.message(QStringLiteral("《%1》已存在，请换个名称").arg(existing), kHint);
       return std::nullopt;
     }
   }
@@ -257,7 +267,8 @@ bool restoreSheet(db::Connection& db, ui::Prompt& prompt, const SheetRow& sheet)
   if (!readable) return failed();
   if (!runWhole(db, {QStringLiteral("DELETE FROM %1;").arg(name(sheet.table)),
                      QStringLiteral("INSERT INTO %1 SELECT * FROM %2;").arg(name(sheet.table), copy),
-                     resetFlags(db, sheet.table)}))
+                     resetFlags(db, sheet.table)},
+                false, sheet.table))
     return failed();
   prompt.message(QStringLiteral("还原成功。"), kHint, Icon::Information);
   return true;
@@ -303,9 +314,11 @@ bool mergePartsQuietly(db::Connection& db, const SheetRow& sheet) {
                             .arg(name(t), name(a), name(b), sets.join(QLatin1Char(',')),
                                  examCodeMatch(db, t, a, shared), examCodeMatch(db, t, b, shared));
   // New scores: the ranking, the analysis and the backup no longer match them.
-  return runWhole(db, {merge, QStringLiteral("update 登分表记录 set Sequenced=0,Analyzed=0,BakOrNot='no' where "
-                                             "TableEnglishName=%1;")
-                                  .arg(db.quoted(t))});
+  return runWhole(db,
+                  {merge, QStringLiteral("update 登分表记录 set Sequenced=0,Analyzed=0,BakOrNot='no' where "
+                                         "TableEnglishName=%1;")
+                              .arg(db.quoted(t))},
+                  false, t);
 }
 
 // ---- Import into 学籍表 ---------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/db/whole_transaction.h"
 #include "app/exams/score_table.h"
+#include "app/exams/sheet_lock.h"
 
 namespace sa::exams {
 
@@ -135,10 +137,17 @@ bool StandardScoreService::copySheet(const StandardScoreRequest& r) {
     return false;
   }
   progress(QStringLiteral("正在创建并复制%1成绩到标准成绩表").arg(r.display));
-  // A copy with the sheet's keys: the conversion joins on ID.
+  // A copy with the sheet's keys: the conversion joins on ID. Taken under
+  // the sheet's lock, so never halfway through a ranking of it.
+  QString error;
   if (!db.execute(QStringLiteral("create table %1 like %2;").arg(q(working_), q(r.table))) ||
-      !db.execute(QStringLiteral("insert into %1 select * from %2;").arg(q(working_), q(r.table)))) {
-    const QString error = db.lastError();
+      !db::runWhole(db, [&] {
+        if (!lockSheet(db, r.table)) return false;
+        if (db.execute(QStringLiteral("insert into %1 select * from %2;").arg(q(working_), q(r.table)))) return true;
+        error = db.lastError();
+        return false;
+      })) {
+    if (error.isEmpty()) error = db.lastError();
     dropWorking();
     prompt_.message(QStringLiteral("复制%1成绩到标准成绩表失败！\r\n%2").arg(r.display, error), kError, ui::Icon::Error);
     return false;
@@ -174,14 +183,11 @@ std::optional<QVector<StandardScoreService::Planned>> StandardScoreService::plan
     p.plan.bottom = int(std::trunc(n.lowest + draw(n.random)));
     const StandardPlan& m = p.plan;
     if (m.emptyRange())
-      refused << QStringLiteral("%1：最低分%2不低于最高分%3，没有可分配的分数。").arg(p.subject.caption).arg(m.bottom).arg(m.top);
+      refused << QStringLiteral("%1：最低分%2不低于最高分%3，没有可分配的分数。").arg(p.subject.caption, QString::number(m.bottom), QString::number(m.top));
     else if (m.block() == 0)
       refused << QStringLiteral("%1：参加转换的只有%2人，少于%3分到%4分的%5个分数档。")
-                     .arg(p.subject.caption)
-                     .arg(m.rows)
-                     .arg(m.top)
-                     .arg(m.bottom)
-                     .arg(m.marks());
+                     .arg(p.subject.caption, QString::number(m.rows), QString::number(m.top), QString::number(m.bottom),
+                          QString::number(m.marks()));
     else
       out << p;
   }
@@ -198,11 +204,13 @@ std::optional<QVector<StandardScoreService::Planned>> StandardScoreService::plan
 }
 
 bool StandardScoreService::convert(const Planned& p) {
-  // Rank i = 1.. by score, equal scores in ID order so every run gives the
-  // same marks; mark = T − ⌊i / K⌋, raised to B. One statement per subject.
+  // Rank i = 1.. by score; mark = T − ⌊i / K⌋, raised to B. Equal scores
+  // share the place of the first of them (rank()), so two pupils with the
+  // same paper get the same mark and a subject without spread gives one
+  // mark to all. One statement per subject.
   const QString s = p.subject.slot;
   const QString sql =
-      QStringLiteral("update %1 t join (select ID, row_number() over (order by %2 desc, ID) as i from %1%3) r on r.ID=t.ID "
+      QStringLiteral("update %1 t join (select ID, rank() over (order by %2 desc) as i from %1%3) r on r.ID=t.ID "
                      "set t.%2=greatest(%4 - floor(r.i / %5), %6);")
           .arg(q(working_), s, p.positiveOnly ? QStringLiteral(" where %1>0").arg(s) : QString())
           .arg(p.plan.top)

@@ -1,8 +1,6 @@
 #include "app/maintenance/backup_command.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <cstring>
 
 #include "app/core/command_session.h"
 #include "app/maintenance/day_backup_service.h"
@@ -17,43 +15,47 @@ const QStringList kGroups = {QStringLiteral("students"), QStringLiteral("teacher
                              QStringLiteral("others"), QStringLiteral("wages")};
 
 void usage(std::FILE* err) {
-  std::fprintf(err, "%s\n",
-               QStringLiteral("用法：schooladmin --user 用户名 --backup students,teachers,managers,others,wages\n"
-                              "      schooladmin --user 用户名 --restore \"2026年12月12日\" students,teachers,...")
-                   .toUtf8()
-                   .constData());
+  std::fprintf(err, "%s\n", core::usageText({backupUsageLine(), restoreUsageLine()}).toUtf8().constData());
+}
+
+// Both commands share one handler: which of them runs, and whether both were
+// named, is read from the whole command line.
+int runBackupInvocation(const core::CommandInvocation& invocation) {
+  BackupRequest request;
+  request.restore = invocation.names(QStringLiteral("--restore"));
+  request.user = invocation.value(QStringLiteral("--user")).value_or(QString());
+  if (invocation.names(QStringLiteral("--backup")) && request.restore) {
+    usage(invocation.err());
+    return 2;
+  }
+  QString groupList;
+  if (request.restore) {
+    if (const auto words = invocation.values(QStringLiteral("--restore"), 2)) {
+      request.point = words->at(0);
+      groupList = words->at(1);
+    }
+  } else {
+    groupList = invocation.value(QStringLiteral("--backup")).value_or(QString());
+  }
+  request.groups = groupList.split(QLatin1Char(','), Qt::SkipEmptyParts);
+  core::AppState state;
+  invocation.prepare(state);
+  return runBackupCommand(state, request, invocation.out(), invocation.err());
 }
 
 }  // namespace
 
-std::optional<int> runBackupCommandLine(int argc, char** argv, settings::Settings (*ownSettings)()) {
-  bool backup = false, restore = false;
-  for (int i = 1; i < argc; ++i) {
-    backup = backup || std::strcmp(argv[i], "--backup") == 0;
-    restore = restore || std::strcmp(argv[i], "--restore") == 0;
-  }
-  if (!backup && !restore) return std::nullopt;
-  QCoreApplication app(argc, argv);
-  const QStringList args = QCoreApplication::arguments();
-  BackupRequest request;
-  request.restore = restore;
-  QString groupList;
-  for (int k = 1; k < args.size(); ++k) {
-    if (args[k] == QLatin1String("--user") && k + 1 < args.size()) request.user = args[k + 1];
-    if (args[k] == QLatin1String("--backup") && k + 1 < args.size()) groupList = args[k + 1];
-    if (args[k] == QLatin1String("--restore") && k + 2 < args.size()) {
-      request.point = args[k + 1];
-      groupList = args[k + 2];
-    }
-  }
-  if (backup && restore) {
-    usage(stderr);
-    return 2;
-  }
-  request.groups = groupList.split(QLatin1Char(','), Qt::SkipEmptyParts);
-  core::AppState state;
-  core::prepareCommandState(state, ownSettings());
-  return runBackupCommand(state, request, stdout, stderr);
+QString backupUsageLine() {
+  return QStringLiteral("schooladmin --user 用户名 --backup students,teachers,managers,others,wages");
+}
+
+QString restoreUsageLine() {
+  return QStringLiteral("schooladmin --user 用户名 --restore \"2026年12月12日\" students,teachers,...");
+}
+
+void registerBackupCommands(core::CommandLineTable& table) {
+  table.add(QStringLiteral("--backup"), backupUsageLine(), &runBackupInvocation);
+  table.add(QStringLiteral("--restore"), restoreUsageLine(), &runBackupInvocation);
 }
 
 int runBackupCommand(core::AppState& state, const BackupRequest& request, std::FILE* out, std::FILE* err) {

@@ -9,10 +9,9 @@
 // the application.
 #include <QStringList>
 #include <cstdio>
-#include <optional>
 
 #include "app/core/app_state.h"
-#include "settings/settings_block.h"
+#include "app/core/command_line_table.h"
 
 namespace sa::maintenance {
 
@@ -26,6 +25,12 @@ struct BackupRequest {
 // Runs the request with the connection settings of `state`; the exit status.
 int runBackupCommand(core::AppState& state, const BackupRequest& request, std::FILE* out, std::FILE* err);
 
-std::optional<int> runBackupCommandLine(int argc, char** argv, settings::Settings (*ownSettings)());
+// The usage lines of the two commands, as "--help" shows them; a wrong
+// command line shows both.
+QString backupUsageLine();
+QString restoreUsageLine();
+
+// Registers --backup and --restore. Naming both is a wrong command line.
+void registerBackupCommands(core::CommandLineTable& table);
 
 }  // namespace sa::maintenance

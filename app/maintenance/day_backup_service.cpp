@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/core/day_backup.h"
 #include "app/core/maintenance_lock.h"
@@ -11,6 +10,7 @@
 #include "app/staff/wage_file.h"
 #include "app/students/pupil_ids.h"
 #include "common/date_text.h"
+#include "common/whole_file.h"
 
 namespace sa::maintenance {
 
@@ -106,15 +106,14 @@ bool backupGroup(db::Connection& db, const QStringList& tables, const QString& c
   return true;
 }
 
-// Writes `from` to `to` through a temporary file, so a failed copy leaves
-// the old file.
+// Writes the wage file `from` to `to` through a temporary file, so a failed
+// copy leaves the old file; salaries are readable by the owner only.
 bool copyFile(const QString& from, const QString& to) {
   QFile in(from);
   if (!in.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = in.readAll();
   if (in.error() != QFile::NoError) return false;
-  QSaveFile out(to);
-  return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+  return writeWholeFile(to, bytes, FileAccess::OwnerOnly);
 }
 
 QString otherLabel(const QString& table) {

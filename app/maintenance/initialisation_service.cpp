@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "app/core/maintenance_lock.h"
 #include "app/maintenance/day_backup_service.h"
 #include "app/maintenance/installed_tables.h"
 #include "app/maintenance/live_database.h"
 #include "app/staff/wage_file.h"
+#include "common/whole_file.h"
 
 namespace sa::maintenance {
 
@@ -76,10 +76,8 @@ bool emptyTables(core::AppState& state, const QStringList& tables) {
 bool writeInitialWageFiles(const QString& appDir) {
   if (!QDir(appDir).mkpath(QStringLiteral("Data"))) return false;
   const QByteArray bytes = staff::initialWageFileBytes();
-  for (int n = 1; n <= 5; ++n) {
-    QSaveFile f(staff::wageFilePath(appDir, n));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) return false;
-  }
+  for (int n = 1; n <= 5; ++n)
+    if (!writeWholeFile(staff::wageFilePath(appDir, n), bytes, FileAccess::OwnerOnly)) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/periphery/address_book_service.h"
 
 #include "app/core/levels.h"
+#include "app/ui/search_keyword.h"
 #include "common/spaces.h"
 
 namespace sa::periphery {
@@ -103,7 +104,7 @@ bool AddressBookService::acceptKeyword(AddressSearchOperator op, const QString& 
     prompt_.message(QStringLiteral(" 关键词不能留空"));
     return false;
   }
-  return true;
+  return ui::checkSearchKeyword(prompt_, keyword);
 }
 
 std::optional<QString> AddressBookService::searchCondition(const QStringList& columns, int field,

@@ -40,7 +40,7 @@ void registerImportOperations(core::MainWindow& window, core::AppState& state, u
     const QString path = prompt.openFile(QStringLiteral("导入DBF数据"), QStringLiteral("DBF文件(*.dbf)|*.dbf"));
     if (!path.isEmpty()) page->loadFile(path);
   });
-  window.operations().setHandler(QStringLiteral("导入ACCESS数据"), [open] { open(QStringLiteral("   DBF导入系统")); });
+  window.operations().setHandler(QStringLiteral("导入ACCESS数据"), [open] { open(QStringLiteral("   ACCESS导入系统")); });
   // Opened from the class-division window with its spreadsheet.
   core::installWorkingTableOpener([open, page, &state, &prompt](const QString& spreadsheet) {
     if (!core::checkLevel(state.user, {core::LevelRequirement::Kind::AtLeast, 1110}, prompt)) return false;

@@ -287,7 +287,7 @@ bool ImportPage::loadAccess() {
                     QStringLiteral("失败"), Icon::Information);
     return false;
   }
-  showList(loaded, QStringLiteral("   DBF导入系统"));
+  showList(loaded, QStringLiteral("   ACCESS导入系统"));
   return true;
 }
 
@@ -302,7 +302,7 @@ bool ImportPage::eventFilter(QObject* watched, QEvent* event) {
 
 void ImportPage::showList(const ImportList& list, const QString& kind, bool keepWorkingTable) {
   list_ = list;
-  if (!keepWorkingTable) workingColumns_.clear();
+  if (!keepWorkingTable) workingColumns_ = db::ColumnCaptions();
   reconcileRadio_->setEnabled(true);
   grid_->clear();
   grid_->setUpdatesEnabled(false);
@@ -341,14 +341,16 @@ void ImportPage::tableChosen(QTreeWidgetItem* item) {
   }
   const ImportTable table = tableOf(item);
   if (Node(item->data(0, NodeRole).toInt()) == Node::SecondMode) {
-    const std::optional<QStringList> columns = tableColumns(state_.db, table.name);
+    // A saved division table keeps headings it could not use as names in
+    // its columns' comments: those are shown.
+    const std::optional<db::ColumnCaptions> columns = db::readColumnCaptions(state_.db, table.name);
     if (!columns) {
       prompt_.message(QStringLiteral("连接数据库失败"), kError, Icon::Error);
       return;
     }
     QVector<FieldChoice> fields;
-    for (const QString& c : *columns) fields.push_back({c, c});
-    fillChoosers(fields, workingColumns_);
+    for (const db::CaptionedColumn& c : columns->columns()) fields.push_back({c.caption, c.name});
+    fillChoosers(fields, workingColumns_.captions(), workingColumns_.names());
     return;
   }
   const std::optional<QVector<FieldChoice>> fields = fieldsOf(state_.db, table);
@@ -361,7 +363,7 @@ void ImportPage::tableChosen(QTreeWidgetItem* item) {
   fillChoosers(*fields, list_.headings);
 }
 
-void ImportPage::fillChoosers(const QVector<FieldChoice>& dbFields, const QStringList& listColumns) {
+void ImportPage::fillChoosers(const QVector<FieldChoice>& dbFields, const QStringList& listCaptions, const QStringList& listColumns) {
   QStringList captions, columns;
   for (const FieldChoice& f : dbFields) {
     captions << f.caption;
@@ -369,12 +371,12 @@ void ImportPage::fillChoosers(const QVector<FieldChoice>& dbFields, const QStrin
   }
   // In the second mode the field filled and its key are working columns.
   const bool second = secondMode();
-  fillCombo(field_, second ? listColumns : captions, second ? listColumns : columns);
+  fillCombo(field_, second ? listCaptions : captions, second ? listColumns : columns);
   fillCombo(dbKey_, captions, columns);
-  fillCombo(listKey_, listColumns, {});
+  fillCombo(listKey_, listCaptions, listColumns);
   fillCombo(secondDbKey_, captions, columns);
   secondListKey_->clear();
-  secondListKey_->addItems(listColumns);
+  secondListKey_->addItems(listCaptions);
   secondListKey_->setCurrentIndex(-1);
   secondListKey_->setEditText({});
 }
@@ -549,7 +551,7 @@ void ImportPage::fillWorkingTable() {
     return;
   }
   const FillRequest request{item->data(0, TableRole).toString(), field_->currentData().toString(),
-                            dbKey_->currentData().toString(), listKey_->currentText(),
+                            dbKey_->currentData().toString(), listKey_->currentData().toString(),
                             secondDbKey_->currentData().toString()};
   const FillOutcome filled = periphery::fillWorkingTable(state_.db, request);
   if (!filled.ok) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/core/app_state.h"
+#include "app/db/column_captions.h"
 #include "app/periphery/import_service.h"
 #include "app/ui/prompt.h"
 
@@ -52,7 +53,9 @@ class ImportPage : public QWidget {
  private:
   void showList(const ImportList& list, const QString& kind, bool keepWorkingTable = false);
   void tableChosen(QTreeWidgetItem* item);
-  void fillChoosers(const QVector<FieldChoice>& dbFields, const QStringList& listColumns);
+  // The list's columns are offered by caption; in the second mode each carries
+  // its working column's name.
+  void fillChoosers(const QVector<FieldChoice>& dbFields, const QStringList& listCaptions, const QStringList& listColumns = {});
   void operationChanged();
   void runFirstMode(int column);
   void finishRun(const ImportReport& report);
@@ -64,7 +67,7 @@ class ImportPage : public QWidget {
   ui::Prompt& prompt_;
   ImportList list_;
   bool busy_ = false;
-  QStringList workingColumns_;
+  db::ColumnCaptions workingColumns_;
 
   QTableWidget* grid_ = nullptr;
   QTreeWidget* tree_ = nullptr;

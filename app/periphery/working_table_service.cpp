@@ -1,7 +1,5 @@
 #include "app/periphery/working_table_service.h"
 
-#include <QSet>
-
 #include "common/gbk.h"
 #include "common/xlsx_writer.h"
 
@@ -21,24 +19,8 @@ bool containsName(const QStringList& names, const QString& name) {
 
 }  // namespace
 
-QStringList workingColumnNames(const QStringList& headings) {
-  QStringList out;
-  QSet<QString> taken{QStringLiteral("id")};
-  for (int i = 0; i < headings.size(); ++i) {
-    QString name = headings[i].trimmed();
-    for (const QChar c : gbk::unencodable(name)) name.replace(c, QLatin1Char('_'));
-    name.remove(QChar(0));
-    if (name.isEmpty()) name = QStringLiteral("列%1").arg(i + 1);
-    name = name.left(64).trimmed();
-    QString unique = name;
-    for (int n = 2; taken.contains(unique.toLower()); ++n) {
-      const QString suffix = QStringLiteral("_%1").arg(n);
-      unique = name.left(64 - suffix.size()).trimmed() + suffix;
-    }
-    taken.insert(unique.toLower());
-    out << unique;
-  }
-  return out;
+db::ColumnCaptions workingColumns(const QStringList& headings) {
+  return db::positionalColumns(headings, {QStringLiteral("id")});
 }
 
 WorkingTableOutcome buildWorkingTable(db::Connection& db, const ImportList& list) {
@@ -46,6 +28,13 @@ WorkingTableOutcome buildWorkingTable(db::Connection& db, const ImportList& list
   if (list.headings.isEmpty()) {
     out.error = QStringLiteral("请先导入EXCEL表格。");
     return out;
+  }
+  // The headings travel as the columns' comments, on the gbk connection.
+  for (int c = 0; c < list.headings.size(); ++c) {
+    if (!gbk::unencodable(list.headings[c]).isEmpty()) {
+      out.error = QStringLiteral("第%1列的标题含有不能保存的字符：%2").arg(c + 1).arg(gbk::unencodable(list.headings[c]));
+      return out;
+    }
   }
   for (int r = 0; r < list.rows.size(); ++r) {
     for (int c = 0; c < list.rows[r].size(); ++c) {
@@ -55,9 +44,11 @@ WorkingTableOutcome buildWorkingTable(db::Connection& db, const ImportList& list
       }
     }
   }
-  const QStringList names = workingColumnNames(list.headings);
+  const db::ColumnCaptions columns = workingColumns(list.headings);
+  const QStringList names = columns.names();
   QStringList defs{QStringLiteral("`id` bigint(40) NOT NULL AUTO_INCREMENT")};
-  for (const QString& n : names) defs << db::quoteName(n) + QStringLiteral(" text default null");
+  for (const db::CaptionedColumn& c : columns.columns())
+    defs << db::quoteName(c.name) + QStringLiteral(" text default null") + db::captionClause(db, c);
   defs << QStringLiteral("PRIMARY KEY (`id`)");
   if (!db.execute(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS `temptable`;")) ||
       !db.execute(QStringLiteral("CREATE TEMPORARY TABLE `temptable` (%1) ENGINE=InnoDB DEFAULT CHARSET=gbk;")
@@ -87,7 +78,7 @@ WorkingTableOutcome buildWorkingTable(db::Connection& db, const ImportList& list
     return out;
   }
   out.ok = true;
-  out.columns = names;
+  out.columns = columns;
   return out;
 }
 
@@ -145,8 +136,13 @@ std::optional<ImportList> readWorkingTable(db::Connection& db, QString* error) {
     if (error) *error = db.lastError();
     return std::nullopt;
   }
+  const std::optional<db::ColumnCaptions> captions = db::readColumnCaptions(db, QStringLiteral("temptable"));
+  if (!captions) {
+    if (error) *error = db.lastError();
+    return std::nullopt;
+  }
   ImportList out;
-  out.headings = r.columns().mid(1);
+  for (const QString& name : r.columns().mid(1)) out.headings << captions->caption(name);
   while (r.next()) {
     QStringList row;
     for (int c = 1; c < r.columnCount(); ++c) row << r.value(c);

@@ -1,7 +1,10 @@
 #pragma once
 // The import page's second mode: a spreadsheet becomes the private working
 // table `temptable`, one text column per heading; a database table then fills
-// one of its columns by a key, and the result can be exported again.
+// one of its columns by a key, and the result can be exported again. Columns
+// are named by position (db::positionalColumns) and the headings stay their
+// captions (kept in the columns' comments), so any heading GBK can hold
+// works and comes back unchanged in the export.
 //
 // `temptable` is a temporary table: it lives with this connection only, so two
 // workstations never meet in it, and it is gone when the program ends.
@@ -9,21 +12,20 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/db/column_captions.h"
 #include "app/db/connection.h"
 #include "app/periphery/import_service.h"
 
 namespace sa::periphery {
 
-// Column names for the headings: trimmed, an empty heading becomes
-// "列<n>", names are cut to 64 characters, characters the connection cannot
-// carry become "_", and a name met before (`id` included, any case) gets a
-// number appended.
-QStringList workingColumnNames(const QStringList& headings);
+// The working columns for the headings: "c<n>" by position, or the heading
+// itself when it is plain ASCII letters and digits; never `id`.
+db::ColumnCaptions workingColumns(const QStringList& headings);
 
 struct WorkingTableOutcome {
   bool ok = false;
   QString error;
-  QStringList columns;  // the working columns after `id`, in heading order
+  db::ColumnCaptions columns;  // the working columns after `id`, in heading order
 };
 
 // Drops and builds `temptable` from the list.
@@ -35,6 +37,7 @@ std::optional<QStringList> secondModeTables(db::Connection& db);
 // The columns of a table of the database, in order; nullopt on failure.
 std::optional<QStringList> tableColumns(db::Connection& db, const QString& table);
 
+// Column names, not captions.
 struct FillRequest {
   QString table;        // D, a table of secondModeTables()
   QString workingField; // F, a working column to fill
@@ -53,10 +56,11 @@ struct FillOutcome {
 // checking every name against the tables and columns that exist.
 FillOutcome fillWorkingTable(db::Connection& db, const FillRequest& request);
 
-// The working table as an import list (without `id`), in row order.
+// The working table as an import list (without `id`), in row order, headed
+// by the captions.
 std::optional<ImportList> readWorkingTable(db::Connection& db, QString* error = nullptr);
 
-// The export's file name: "<D>校对.xlsx".
+// The export's file name: "<D>校对.xlsx". The export is headed by the captions.
 QString workingExportName(const QString& table);
 bool exportWorkingTable(db::Connection& db, const QString& path, QString* error = nullptr);
 

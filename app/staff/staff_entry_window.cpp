@@ -1,7 +1,6 @@
 #include "app/staff/staff_entry_window.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,9 +18,10 @@
 #include <QVBoxLayout>
 
 #include "app/db/column_lengths.h"
+#include "app/ui/date_box.h"
+#include "app/ui/entry_form.h"
 #include "app/ui/named.h"
 #include "app/ui/storable_text.h"
-#include "common/date_text.h"
 
 namespace sa::staff {
 
@@ -31,37 +30,6 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kSexRole = Qt::UserRole + 1;
 const QSize kPhotoSize(132, 170);
-
-const QString kPhotoFilter = QStringLiteral(
-    "图象文件(*.jpg;*.bmp;*.gif)|*.jpg;*.bmp;*.gif|JPG文件(*.jpg)|*.jpg|BMP文件(*.bmp)|*.bmp|GIF文件(*.gif)|*.gif");
-
-QComboBox* chooser(QWidget* parent, const char* name, const QStringList& items, bool editable) {
-  auto* c = ui::named(new QComboBox(parent), name);
-  c->addItems(items);
-  c->setEditable(editable);
-  c->setMaxVisibleItems(16);
-  return c;
-}
-
-QDateEdit* datePicker(QWidget* parent, const char* name) {
-  auto* d = ui::named(new QDateEdit(parent), name);
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-  d->setDate(QDate::currentDate());
-  return d;
-}
-
-QLabel* caption(QWidget* parent, const char* text) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text) {
-  auto* b = ui::named(new QPushButton(QString::fromUtf8(text), parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
 
 // Shows a text in a combo box: its item when there is one, else as edit text.
 void setComboText(QComboBox* combo, const QString& text) {
@@ -94,12 +62,7 @@ StaffEntryWindow::StaffEntryWindow(core::AppState& state, ui::Prompt& prompt, Mo
 
 void StaffEntryWindow::build() {
   auto* outer = new QVBoxLayout(this);
-  heading_ = ui::named(new QLabel(this), "教员标题标签");
-  QFont hf = heading_->font();
-  hf.setBold(true);
-  hf.setPointSizeF(hf.pointSizeF() * 1.4);
-  heading_->setFont(hf);
-  heading_->setAlignment(Qt::AlignCenter);
+  heading_ = ui::formHeading(this, "教员标题标签", 1.4);
   outer->addWidget(heading_);
 
   auto* body = new QHBoxLayout;
@@ -111,63 +74,47 @@ void StaffEntryWindow::build() {
   left->addWidget(listCaption_);
   left->addWidget(names_, 1);
   left->addWidget(countLine_);
-  auto* leftBox = new QWidget(this);
-  leftBox->setLayout(left);
-  leftBox->setFixedWidth(200);
-  body->addWidget(leftBox);
+  body->addWidget(ui::fixedColumn(this, left, 200));
 
   auto* right = new QVBoxLayout;
   auto* fieldsRow = new QHBoxLayout;
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(6);
-  name_ = ui::named(new QLineEdit(this), "教员姓名编辑框");
-  sex_ = chooser(this, "教员性别组合框", staffSexChoices(), false);
-  nationality_ = chooser(this, "教员民族组合框", staffNationalityChoices(), false);
-  birthday_ = datePicker(this, "教员出生日期框");
-  degree_ = chooser(this, "教员学历组合框", degreeChoices(), true);
-  political_ = chooser(this, "教员政治组合框", politicalChoices(), true);
-  working_ = datePicker(this, "教员参加工作日期框");
-  joining_ = datePicker(this, "教员调入日期框");
-  jobTitle_ = chooser(this, "教员职称组合框", jobTitleChoices(), true);
-  office_ = chooser(this, "教员职务组合框", {}, true);
-  idNumber_ = ui::named(new QLineEdit(this), "教员身份证编辑框");
-  mobile_ = ui::named(new QLineEdit(this), "教员手机编辑框");
-  address_ = ui::named(new QLineEdit(this), "教员家庭住址编辑框");
-  telephone_ = ui::named(new QLineEdit(this), "教员住宅电话编辑框");
-  nativePlace_ = ui::named(new QLineEdit(this), "教员籍贯编辑框");
-  residence_ = ui::named(new QLineEdit(this), "教员户籍编辑框");
+  name_ = ui::lineField(this, "教员姓名编辑框");
+  sex_ = ui::choiceField(this, "教员性别组合框", staffSexChoices(), false);
+  nationality_ = ui::choiceField(this, "教员民族组合框", staffNationalityChoices(), false);
+  birthday_ = ui::dateField(this, "教员出生日期框");
+  degree_ = ui::choiceField(this, "教员学历组合框", degreeChoices(), true);
+  political_ = ui::choiceField(this, "教员政治组合框", politicalChoices(), true);
+  working_ = ui::dateField(this, "教员参加工作日期框");
+  joining_ = ui::dateField(this, "教员调入日期框");
+  jobTitle_ = ui::choiceField(this, "教员职称组合框", jobTitleChoices(), true);
+  office_ = ui::choiceField(this, "教员职务组合框", {}, true);
+  idNumber_ = ui::lineField(this, "教员身份证编辑框");
+  mobile_ = ui::lineField(this, "教员手机编辑框");
+  address_ = ui::lineField(this, "教员家庭住址编辑框");
+  telephone_ = ui::lineField(this, "教员住宅电话编辑框");
+  nativePlace_ = ui::lineField(this, "教员籍贯编辑框");
+  residence_ = ui::lineField(this, "教员户籍编辑框");
   sex_->setCurrentIndex(0);
   nationality_->setCurrentIndex(0);
   degree_->setCurrentIndex(degree_->findText(QStringLiteral("大学")));
 
-  const struct {
-    const char* text;
-    QWidget* box;
-  } cells[] = {{"姓    名：", name_},          {"性    别：", sex_},          {"民    族：", nationality_},
-               {"出生日期：", birthday_},     {"学    历：", degree_},       {"政治面貌：", political_},
-               {"参加工作：", working_},      {"调入本校：", joining_},      {"职    称：", jobTitle_},
-               {"职务岗位：", office_},       {"身份证号：", idNumber_},     {"手    机：", mobile_},
-               {"住宅电话：", telephone_},    {"籍    贯：", nativePlace_},  {"户    籍：", residence_},
-               {"家庭住址：", address_}};
-  int i = 0;
-  for (const auto& c : cells) {
-    const bool wide = c.box == address_;
-    const int row = i / 3, col = (i % 3) * 2;
-    grid->addWidget(caption(this, c.text), row, col);
-    grid->addWidget(c.box, row, col + 1, 1, wide ? 5 : 1);
-    ++i;
-  }
-  for (int c : {1, 3, 5}) grid->setColumnStretch(c, 1);
+  ui::layOutFields(grid, this,
+                   {{"姓    名：", name_},       {"性    别：", sex_},         {"民    族：", nationality_},
+                    {"出生日期：", birthday_},  {"学    历：", degree_},      {"政治面貌：", political_},
+                    {"参加工作：", working_},   {"调入本校：", joining_},     {"职    称：", jobTitle_},
+                    {"职务岗位：", office_},    {"身份证号：", idNumber_},    {"手    机：", mobile_},
+                    {"住宅电话：", telephone_}, {"籍    贯：", nativePlace_}, {"户    籍：", residence_},
+                    {"家庭住址：", address_, true}},
+                   3);
   fieldsRow->addLayout(grid, 1);
 
   auto* photoColumn = new QVBoxLayout;
-  photoBox_ = ui::named(new QLabel(this), "教员照片");
-  photoBox_->setFixedSize(kPhotoSize);
-  photoBox_->setAlignment(Qt::AlignCenter);
-  photoBox_->setStyleSheet(QStringLiteral("QLabel#教员照片 { background: #f4f6f8; color: #999; border: 1px solid #9aa; }"));
-  auto* choose = button(this, "选择照片钮", "选择照片");
-  auto* remove = button(this, "删除照片钮", "删除照片");
+  photoBox_ = ui::photoBox(this, "教员照片", kPhotoSize);
+  auto* choose = ui::formButton(this, "选择照片钮", "选择照片");
+  auto* remove = ui::formButton(this, "删除照片钮", "删除照片");
   photoColumn->addWidget(photoBox_);
   photoColumn->addWidget(choose);
   photoColumn->addWidget(remove);
@@ -176,29 +123,16 @@ void StaffEntryWindow::build() {
   right->addLayout(fieldsRow);
 
   auto* textBar = new QHBoxLayout;
-  textTitle_ = ui::named(new QLabel(this), "简历标题标签");
-  textHint_ = ui::named(new QLabel(QStringLiteral("(最多录入19行内容)"), this), "简历提示标签");
-  textHint_->setStyleSheet(QStringLiteral("color: #8a5a00;"));
-  resumeButton_ = button(this, "个人简历钮", "● 个人简历");
-  otherButton_ = button(this, "其它资料钮", "其他资料");
-  auto* clear = button(this, "清除内容钮", "清除内容");
-  textBar->addWidget(textTitle_);
-  textBar->addWidget(textHint_);
-  textBar->addStretch(1);
-  textBar->addWidget(resumeButton_);
-  textBar->addWidget(otherButton_);
-  textBar->addWidget(clear);
+  texts_.build(this, textBar,
+               {"简历标题标签", "简历提示标签", QStringLiteral("(最多录入19行内容)"), QStringLiteral("#8a5a00"),
+                "个人简历钮", "个人简历", "其它资料钮", "其他资料", "清除内容钮", "清除内容", "简历编辑框",
+                "其它资料编辑框", QStringLiteral(" 个人简历："), QStringLiteral(" 其它资料：")});
   right->addLayout(textBar);
-  textPanes_ = new QStackedWidget(this);
-  resume_ = ui::named(new QPlainTextEdit(textPanes_), "简历编辑框");
-  other_ = ui::named(new QPlainTextEdit(textPanes_), "其它资料编辑框");
-  textPanes_->addWidget(resume_);
-  textPanes_->addWidget(other_);
-  right->addWidget(textPanes_, 1);
+  right->addWidget(texts_.panes, 1);
 
   auto* buttons = new QHBoxLayout;
-  saveButton_ = button(this, "保存数据钮", "保存数据");
-  auto* close = button(this, "关闭窗口钮", "关闭窗口");
+  saveButton_ = ui::formButton(this, "保存数据钮", "保存数据");
+  auto* close = ui::formButton(this, "关闭窗口钮", "关闭窗口");
   buttons->addStretch(1);
   buttons->addWidget(saveButton_);
   buttons->addWidget(close);
@@ -208,38 +142,24 @@ void StaffEntryWindow::build() {
 
   auto* statusRow = new QHBoxLayout;
   for (int p = 0; p < 3; ++p) {
-    status_[p] = new QLabel(this);
-    status_[p]->setObjectName(QStringLiteral("状态栏%1").arg(p + 1));
-    status_[p]->setFrameShape(QFrame::Panel);
-    status_[p]->setFrameShadow(QFrame::Sunken);
+    status_[p] = ui::statusPanel(this, QStringLiteral("状态栏%1").arg(p + 1));
     statusRow->addWidget(status_[p], p == 2 ? 2 : 1);
   }
   outer->addLayout(statusRow);
 
-  // Boxes take no more characters than their columns hold.
-  const QHash<QString, int> lengths = db::textColumnLengths(state_.db, QStringLiteral("教员表"));
-  const struct {
-    QWidget* box;
-    const char* column;
-  } limits[] = {{name_, "name"},           {degree_, "highestdegree"},      {political_, "politicalsituation"},
-                {jobTitle_, "jobtitle"},   {office_, "office"},             {idNumber_, "idnumber"},
-                {mobile_, "mobilephonenumber"}, {address_, "homeaddress"},  {telephone_, "hometelephone"},
-                {nativePlace_, "nativeplace"},  {residence_, "residence"}};
-  for (const auto& l : limits) ui::setMaxLength(l.box, lengths.value(QString::fromUtf8(l.column), 0));
+  ui::limitToColumns(db::textColumnLengths(state_.db, QStringLiteral("教员表")),
+                     {{name_, "name"},           {degree_, "highestdegree"},      {political_, "politicalsituation"},
+                      {jobTitle_, "jobtitle"},   {office_, "office"},             {idNumber_, "idnumber"},
+                      {mobile_, "mobilephonenumber"}, {address_, "homeaddress"},  {telephone_, "hometelephone"},
+                      {nativePlace_, "nativeplace"},  {residence_, "residence"}});
 
-  for (QDateEdit* d : {birthday_, working_, joining_})
-    connect(d, &QDateEdit::dateChanged, this, [this, d] {
-      // A stored text that was no date stays until the picker is changed.
-      auto it = keptDates_.find(d);
-      if (it != keptDates_.end() && d->date() != it->second) keptDates_.erase(it);
-    });
   connect(names_, &QListWidget::currentRowChanged, this, [this] { loadSelected(); });
   connect(choose, &QPushButton::clicked, this, &StaffEntryWindow::choosePhoto);
   connect(remove, &QPushButton::clicked, this, &StaffEntryWindow::deletePhoto);
-  connect(resumeButton_, &QPushButton::clicked, this, [this] { showResume(true); });
-  connect(otherButton_, &QPushButton::clicked, this, [this] { showResume(false); });
-  connect(clear, &QPushButton::clicked, this, &StaffEntryWindow::clearShownText);
-  connect(resume_, &QPlainTextEdit::textChanged, this, &StaffEntryWindow::resumeChanged);
+  connect(texts_.firstButton, &QPushButton::clicked, this, [this] { showResume(true); });
+  connect(texts_.secondButton, &QPushButton::clicked, this, [this] { showResume(false); });
+  connect(texts_.clearButton, &QPushButton::clicked, this, &StaffEntryWindow::clearShownText);
+  connect(texts_.first, &QPlainTextEdit::textChanged, this, &StaffEntryWindow::resumeChanged);
   connect(saveButton_, &QPushButton::clicked, this, &StaffEntryWindow::save);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
   showResume(true);
@@ -345,8 +265,8 @@ void StaffEntryWindow::clearFields() {
     c->setCurrentIndex(-1);
     c->setEditText(QString());
   }
-  resume_->clear();
-  other_->clear();
+  texts_.first->clear();
+  texts_.second->clear();
 }
 
 void StaffEntryWindow::loadSelected() {
@@ -368,28 +288,15 @@ void StaffEntryWindow::loadSelected() {
                     QStringLiteral("同志的资料"));
 }
 
-void StaffEntryWindow::setDate(QDateEdit* edit, const QString& text) {
-  const QDate d = parseDateText(text);
-  keptDates_.remove(edit);
-  edit->setDate(d.isValid() ? d : QDate::currentDate());
-  if (!d.isValid()) keptDates_.insert(edit, {text, edit->date()});
-}
-
-QString StaffEntryWindow::dateOf(QDateEdit* edit) const {
-  const auto it = keptDates_.constFind(edit);
-  if (it != keptDates_.constEnd() && edit->date() == it->second) return it->first;
-  return dateText(edit->date());
-}
-
 void StaffEntryWindow::fillForm(const StaffRecord& r) {
   name_->setText(r.name);
   setComboText(sex_, r.sex);
   setComboText(nationality_, r.nationality);
-  setDate(birthday_, r.birthday);
+  birthday_->setStoredText(r.birthday);
   setComboText(degree_, r.highestDegree);
   setComboText(political_, r.politicalSituation);
-  setDate(working_, r.workingTime);
-  setDate(joining_, r.joiningTime);
+  working_->setStoredText(r.workingTime);
+  joining_->setStoredText(r.joiningTime);
   setComboText(jobTitle_, r.jobTitle);
   setComboText(office_, r.office);
   idNumber_->setText(r.idNumber);
@@ -398,8 +305,8 @@ void StaffEntryWindow::fillForm(const StaffRecord& r) {
   telephone_->setText(r.homeTelephone);
   nativePlace_->setText(r.nativePlace);
   residence_->setText(r.residence);
-  resume_->setPlainText(r.personalResume);
-  other_->setPlainText(r.otherMaterial);
+  texts_.first->setPlainText(r.personalResume);
+  texts_.second->setPlainText(r.otherMaterial);
 }
 
 StaffRecord StaffEntryWindow::formRecord() const {
@@ -407,11 +314,11 @@ StaffRecord StaffEntryWindow::formRecord() const {
   r.name = name_->text();
   r.sex = comboText(sex_);
   r.nationality = comboText(nationality_);
-  r.birthday = dateOf(birthday_);
+  r.birthday = birthday_->storedText();
   r.highestDegree = comboText(degree_);
   r.politicalSituation = comboText(political_);
-  r.workingTime = dateOf(working_);
-  r.joiningTime = dateOf(joining_);
+  r.workingTime = working_->storedText();
+  r.joiningTime = joining_->storedText();
   r.jobTitle = comboText(jobTitle_);
   r.office = comboText(office_);
   r.idNumber = idNumber_->text();
@@ -420,21 +327,12 @@ StaffRecord StaffEntryWindow::formRecord() const {
   r.homeTelephone = telephone_->text();
   r.nativePlace = nativePlace_->text();
   r.residence = residence_->text();
-  r.personalResume = resume_->toPlainText();
-  r.otherMaterial = other_->toPlainText();
+  r.personalResume = texts_.first->toPlainText();
+  r.otherMaterial = texts_.second->toPlainText();
   return r;
 }
 
-void StaffEntryWindow::showPhoto() {
-  QPixmap pm;
-  if (!photo_.isEmpty() && pm.loadFromData(photo_)) {
-    photoBox_->setText(QString());
-    photoBox_->setPixmap(pm.scaled(kPhotoSize - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  } else {
-    photoBox_->setPixmap(QPixmap());
-    photoBox_->setText(QStringLiteral("照  片"));
-  }
-}
+void StaffEntryWindow::showPhoto() { ui::showPhoto(photoBox_, photo_); }
 
 bool StaffEntryWindow::takePhotoFile(const QString& path) {
   QFile f(path);
@@ -453,7 +351,7 @@ bool StaffEntryWindow::takeDroppedFile(const QString& path) {
 }
 
 void StaffEntryWindow::choosePhoto() {
-  const QString path = prompt_.openFile(QStringLiteral("选择照片"), kPhotoFilter);
+  const QString path = prompt_.openFile(QStringLiteral("选择照片"), ui::photoFileFilter());
   if (!path.isEmpty()) takePhotoFile(path);
 }
 
@@ -466,59 +364,25 @@ void StaffEntryWindow::deletePhoto() {
   showPhoto();
 }
 
-void StaffEntryWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void StaffEntryWindow::dragEnterEvent(QDragEnterEvent* event) { ui::acceptFileDrag(event); }
 
 void StaffEntryWindow::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty()) return;
-  // Only the first dropped path counts.
-  const QString path = urls.first().toLocalFile();
+  const QString path = ui::firstDroppedFile(event);
   if (!path.isEmpty() && takeDroppedFile(path)) event->acceptProposedAction();
 }
 
 void StaffEntryWindow::showResume(bool resume) {
-  if (resume) {
-    textPanes_->setCurrentWidget(resume_);
-    resumeButton_->setText(QStringLiteral("● 个人简历"));
-    otherButton_->setText(QStringLiteral("其他资料"));
-    textTitle_->setText(QStringLiteral(" 个人简历："));
-    textHint_->setText(QStringLiteral("(最多录入19行内容)"));
-    textHint_->show();
-    resume_->setFocus();
-  } else {
-    textPanes_->setCurrentWidget(other_);
-    resumeButton_->setText(QStringLiteral("个人简历"));
-    otherButton_->setText(QStringLiteral("● 其他资料"));
-    textTitle_->setText(QStringLiteral(" 其它资料："));
-    textHint_->hide();
-    other_->setFocus();
-    other_->moveCursor(QTextCursor::End);
-  }
+  texts_.show(resume);
+  texts_.shown()->setFocus();
+  if (!resume) texts_.second->moveCursor(QTextCursor::End);
 }
 
 void StaffEntryWindow::resumeChanged() {
-  if (cutting_) return;
-  bool cut = false;
-  const QString limited = limitResumeLines(resume_->toPlainText(), &cut);
-  if (!cut) return;
-  cutting_ = true;
-  resume_->setPlainText(limited);
-  cutting_ = false;
-  prompt_.message(resumeLimitMessage());
-  resume_->moveCursor(QTextCursor::End);
+  ui::keepWithinLimit(texts_.first, cutting_, limitResumeLines, prompt_, resumeLimitMessage());
 }
 
 void StaffEntryWindow::clearShownText() {
-  const bool resume = textPanes_->currentWidget() == resume_;
-  QPlainTextEdit* box = resume ? resume_ : other_;
-  if (box->toPlainText().isEmpty()) return;
-  if (!prompt_.askOkCancel(resume ? QStringLiteral("您确定要清除个人简历的内容吗？")
-                                  : QStringLiteral("您确定要清除其他资料的内容吗？"),
-                           QStringLiteral("询问")))
-    return;
-  box->clear();
+  texts_.clearShown(prompt_, QStringLiteral("您确定要清除个人简历的内容吗？"), QStringLiteral("您确定要清除其他资料的内容吗？"));
 }
 
 void StaffEntryWindow::save() {

@@ -5,21 +5,22 @@
 #include <QDialog>
 #include <QDate>
 #include <QHash>
-#include <QPair>
 #include <optional>
 
 #include "app/core/app_state.h"
 #include "app/staff/staff_record_service.h"
+#include "app/ui/entry_form.h"
 #include "app/ui/prompt.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
+
+namespace sa::ui {
+class DateBox;
+}
 
 namespace sa::staff {
 
@@ -70,8 +71,6 @@ class StaffEntryWindow : public QDialog {
   void showPhoto();
   void resumeChanged();
   void updateCountLine(const QString& prefix);
-  QString dateOf(QDateEdit* edit) const;
-  void setDate(QDateEdit* edit, const QString& text);
   void setStatus(int part, const QString& text);
 
   core::AppState& state_;
@@ -84,8 +83,6 @@ class StaffEntryWindow : public QDialog {
   QString loadedId_;
   QString loadedSex_;
   QByteArray photo_;
-  // Stored date texts that are no dates: kept while their picker is untouched.
-  QHash<QDateEdit*, QPair<QString, QDate>> keptDates_;
 
   QLabel* heading_ = nullptr;
   QLabel* listCaption_ = nullptr;
@@ -94,11 +91,11 @@ class StaffEntryWindow : public QDialog {
   QLineEdit* name_ = nullptr;
   QComboBox* sex_ = nullptr;
   QComboBox* nationality_ = nullptr;
-  QDateEdit* birthday_ = nullptr;
+  ui::DateBox* birthday_ = nullptr;
   QComboBox* degree_ = nullptr;
   QComboBox* political_ = nullptr;
-  QDateEdit* working_ = nullptr;
-  QDateEdit* joining_ = nullptr;
+  ui::DateBox* working_ = nullptr;
+  ui::DateBox* joining_ = nullptr;
   QComboBox* jobTitle_ = nullptr;
   QComboBox* office_ = nullptr;
   QLineEdit* idNumber_ = nullptr;
@@ -107,13 +104,7 @@ class StaffEntryWindow : public QDialog {
   QLineEdit* telephone_ = nullptr;
   QLineEdit* nativePlace_ = nullptr;
   QLineEdit* residence_ = nullptr;
-  QStackedWidget* textPanes_ = nullptr;
-  QPlainTextEdit* resume_ = nullptr;
-  QPlainTextEdit* other_ = nullptr;
-  QLabel* textTitle_ = nullptr;
-  QLabel* textHint_ = nullptr;
-  QPushButton* resumeButton_ = nullptr;
-  QPushButton* otherButton_ = nullptr;
+  ui::TextPanes texts_;  // the resume first, the other material second
   QLabel* photoBox_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   QLabel* status_[3] = {nullptr, nullptr, nullptr};

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/core/levels.h"
+#include "app/core/list_output.h"
 #include "app/core/main_window.h"
+#include "app/core/page_voice.h"
 #include "app/staff/staff_entry_window.h"
 #include "app/staff/staff_move_service.h"
 #include "app/students/change_dialog.h"
@@ -19,6 +21,7 @@
 #include "app/students/setup_operations.h"
 #include "app/ui/named.h"
 #include "app/ui/page_host.h"
+#include "app/ui/view_grid.h"
 
 namespace sa::staff {
 
@@ -32,7 +35,8 @@ core::MainWindow::RecordNavigator tableNavigator(QTableWidget* table) {
           [table](int row) {
             table->selectRow(row);
             if (QTableWidgetItem* item = table->item(row, 0)) table->scrollToItem(item);
-          }};
+          },
+          table->model()};
 }
 
 // The contents of the change dialog's page "退休" for retirement or transfer.
@@ -87,22 +91,19 @@ RetirementControls fillRetirementPage(students::ChangeDialog& dialog, bool retir
 StaffPages::StaffPages(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt)
     : QObject(&window), window_(window), state_(state), prompt_(prompt) {
   setObjectName(kObjectName);
+  voice_ = new core::PageVoice(window_, {kStaffDetailPage, kStaffListPage}, this);
   detail_ = new StaffDetailPage(state_, prompt_, window_.page(kStaffDetailPage));
   list_ = new StaffListPage(state_, prompt_, window_.page(kStaffListPage));
   ui::placeOnPage(window_.page(kStaffDetailPage), detail_);
   ui::placeOnPage(window_.page(kStaffListPage), list_);
 
   // A page speaks to the heading and status bar only while shown or opening.
-  auto shown = [this](int index) { return window_.currentPage() == index || opening_ == index; };
-  connect(detail_, &StaffDetailPage::headingChanged, this, [this, shown](const QString& t) {
-    if (shown(kStaffDetailPage)) window_.setHeading(t);
-  });
-  connect(detail_, &StaffDetailPage::statusChanged, this, [this, shown](int part, const QString& t) {
-    if (shown(kStaffDetailPage)) window_.setStatusText(part, t);
-  });
-  connect(list_, &StaffListPage::statusChanged, this, [this, shown](int part, const QString& t) {
-    if (shown(kStaffListPage)) window_.setStatusText(part, t);
-  });
+  connect(detail_, &StaffDetailPage::headingChanged, this,
+          [this](const QString& t) { voice_->heading(kStaffDetailPage, t); });
+  connect(detail_, &StaffDetailPage::statusChanged, this,
+          [this](int part, const QString& t) { voice_->status(kStaffDetailPage, part, t); });
+  connect(list_, &StaffListPage::statusChanged, this,
+          [this](int part, const QString& t) { voice_->status(kStaffListPage, part, t); });
   connect(detail_, &StaffDetailPage::menuRequested, this, &StaffPages::showMenu);
   connect(list_, &StaffListPage::menuRequested, this, &StaffPages::showMenu);
   connect(list_, &StaffListPage::memberActivated, this, [this](const QString& id) { showDetail(list_->view(), id); });
@@ -118,6 +119,14 @@ StaffPages* StaffPages::of(core::MainWindow& window) {
   return window.findChild<StaffPages*>(kObjectName, Qt::FindDirectChildrenOnly);
 }
 
+StaffTable StaffPages::currentView() const {
+  switch (window_.currentPage()) {
+    case kStaffDetailPage: return detail_->view();
+    case kStaffListPage: return list_->view();
+    default: return StaffTable::InService;
+  }
+}
+
 std::optional<SelectedStaff> StaffPages::selectedMember() const {
   switch (window_.currentPage()) {
     case kStaffDetailPage: return detail_->selected();
@@ -127,22 +136,13 @@ std::optional<SelectedStaff> StaffPages::selectedMember() const {
 }
 
 bool StaffPages::showDetail(StaffTable view, const QString& id) {
-  opening_ = kStaffDetailPage;
-  const bool ok = detail_->open(view, id);
-  opening_ = -1;
-  if (!ok) return false;
-  view_ = view;
-  window_.showPage(kStaffDetailPage);
+  if (!voice_->open(kStaffDetailPage, [&] { return detail_->open(view, id); })) return false;
+  window_.setRecordNavigator({});
   return true;
 }
 
 bool StaffPages::showList(StaffTable view) {
-  opening_ = kStaffListPage;
-  const bool ok = list_->open(view);
-  opening_ = -1;
-  if (!ok) return false;
-  view_ = view;
-  window_.showPage(kStaffListPage);
+  if (!voice_->open(kStaffListPage, [&] { return list_->open(view); })) return false;
   window_.setRecordNavigator(tableNavigator(list_->table()));
   return true;
 }
@@ -165,7 +165,7 @@ void StaffPages::addMember() {
     return;
   }
   connect(w, &QDialog::finished, this, [this, w] {
-    if (w->savedAnything() && view_ == StaffTable::InService) reloadShownPage();
+    if (w->savedAnything() && currentView() == StaffTable::InService) reloadShownPage();
   });
   emit entryWindowOpened(w);
   w->open();
@@ -174,7 +174,7 @@ void StaffPages::addMember() {
 void StaffPages::editMember() {
   // The member shown on the staff pages, when it is one in service.
   QString startId;
-  if (view_ == StaffTable::InService)
+  if (currentView() == StaffTable::InService)
     if (const std::optional<SelectedStaff> chosen = selectedMember()) startId = chosen->id;
   auto* w = new StaffEntryWindow(state_, prompt_, StaffEntryWindow::Mode::Edit, &window_, window_.statusText(1));
   w->setAttribute(Qt::WA_DeleteOnClose);
@@ -183,7 +183,7 @@ void StaffPages::editMember() {
     return;
   }
   connect(w, &QDialog::finished, this, [this, w] {
-    if (w->savedAnything() && view_ == StaffTable::InService) reloadShownPage();
+    if (w->savedAnything() && currentView() == StaffTable::InService) reloadShownPage();
   });
   emit entryWindowOpened(w);
   w->open();
@@ -199,7 +199,7 @@ void StaffPages::moveOut(StaffTable to) {
     showDetail(StaffTable::InService);
     return;
   }
-  if (view_ != StaffTable::InService) {
+  if (currentView() != StaffTable::InService) {
     prompt_.message(QStringLiteral("  本操作只能对在职教员操作！您现在操作的是：") + currentViewText() +
                     QStringLiteral("资料。  "));
     return;
@@ -232,11 +232,11 @@ void StaffPages::restoreMember() {
     return;
   }
   // Only left staff come back; the in-service view has nothing to restore.
-  if (view_ == StaffTable::InService) return;
+  if (currentView() == StaffTable::InService) return;
   if (!prompt_.askOkCancel(QStringLiteral("  您确定要将当前教员的档案资料恢复到在职教员数据中吗？  "),
                            QStringLiteral("询问"), ui::Icon::Question))
     return;
-  if (restoreToService(state_, prompt_, view_, chosen->id)) removeFromPage(chosen->id);
+  if (restoreToService(state_, prompt_, currentView(), chosen->id)) removeFromPage(chosen->id);
 }
 
 void StaffPages::deleteMember() {
@@ -256,8 +256,8 @@ void StaffPages::deleteMember() {
     return;
   // From the detail page an in-service member's account goes too; from the
   // list page the account synchronisation removes it later.
-  const bool withAccount = page == kStaffDetailPage && view_ == StaffTable::InService;
-  const StaffDeleteResult result = deleteStaff(state_, prompt_, view_, chosen->id, chosen->name, withAccount);
+  const bool withAccount = page == kStaffDetailPage && currentView() == StaffTable::InService;
+  const StaffDeleteResult result = deleteStaff(state_, prompt_, currentView(), chosen->id, chosen->name, withAccount);
   if (result == StaffDeleteResult::Deleted) removeFromPage(chosen->id);
   else if (result == StaffDeleteResult::Failed)
     prompt_.message(QStringLiteral("操作失败"), QStringLiteral("提示"), ui::Icon::Exclamation);
@@ -269,11 +269,11 @@ void StaffPages::deleteLeftMember() {
     prompt_.message(kNoneSelected, QStringLiteral("提示"));
     return;
   }
-  if (view_ == StaffTable::InService) return;
+  if (currentView() == StaffTable::InService) return;
   if (!prompt_.askOkCancel(QStringLiteral("  您确认要删除当前教员的资料吗？  "), QStringLiteral("询问"),
                            ui::Icon::Exclamation))
     return;
-  if (deleteStaff(state_, prompt_, view_, chosen->id, chosen->name, false) == StaffDeleteResult::Deleted)
+  if (deleteStaff(state_, prompt_, currentView(), chosen->id, chosen->name, false) == StaffDeleteResult::Deleted)
     removeFromPage(chosen->id);
   else
     prompt_.message(QStringLiteral("操作失败"), QStringLiteral("提示"), ui::Icon::Exclamation);
@@ -281,7 +281,7 @@ void StaffPages::deleteLeftMember() {
 
 void StaffPages::showMenu(const QPoint& at) {
   // History mode is not built yet; outside it the menus pop up.
-  QMenu* menu = view_ == StaffTable::InService ? window_.menu(QStringLiteral("&T.教员管理"))
+  QMenu* menu = currentView() == StaffTable::InService ? window_.menu(QStringLiteral("&T.教员管理"))
                                                : window_.menu(QStringLiteral("教离"));
   if (menu) menu->popup(at);
 }
@@ -302,6 +302,10 @@ void registerStaffOperations(core::MainWindow& window, core::AppState& state, ui
   r.setHandler(QStringLiteral("教员调离操作"), [pages] { pages->moveOut(StaffTable::Transferred); });
   r.setHandler(QStringLiteral("删除教员"), [pages] { pages->deleteLeftMember(); });
   r.setHandler(QStringLiteral("恢复教员资料"), [pages] { pages->restoreMember(); });
+  // The staff list prints and exports as shown, under its title and with its counts line.
+  StaffListPage* list = pages->listPage();
+  core::setListPageOutput(window, kStaffListPage, state, prompt,
+                          [list] { return ui::textGridOfView(*list->table(), list->titleText(), list->countText()); });
 
   // A click on the class-and-teaching page's headings opens the in-service
   // staff records, with the same level test as the menu item.

@@ -17,6 +17,7 @@ class QMenu;
 
 namespace sa::core {
 class MainWindow;
+class PageVoice;
 }
 
 namespace sa::students {
@@ -35,9 +36,10 @@ class StaffPages : public QObject {
   // The pages of a main window on which registerStaffOperations ran.
   static StaffPages* of(core::MainWindow& window);
 
-  // The staff view: "在职教员", "退休教员" or "调离教员".
-  StaffTable currentView() const { return view_; }
-  QString currentViewText() const { return staffViewText(view_); }
+  // The view of the staff page shown: "在职教员", "退休教员" or "调离教员";
+  // "在职教员" while no staff page is shown.
+  StaffTable currentView() const;
+  QString currentViewText() const { return staffViewText(currentView()); }
   // The member selected on the staff page shown; none on other pages.
   std::optional<SelectedStaff> selectedMember() const;
 
@@ -68,8 +70,7 @@ class StaffPages : public QObject {
   ui::Prompt& prompt_;
   StaffDetailPage* detail_ = nullptr;
   StaffListPage* list_ = nullptr;
-  StaffTable view_ = StaffTable::InService;
-  int opening_ = -1;
+  core::PageVoice* voice_ = nullptr;
 };
 
 void registerStaffOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt);

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "app/ui/named.h"
+#include "app/ui/search_keyword.h"
 #include "common/spaces.h"
 
 namespace sa::staff {
@@ -619,6 +620,10 @@ void StaffListPage::search() {
   const QString text = removeSpaces(searchText_->text());
   if (text.isEmpty()) {
     prompt_.message(QStringLiteral("请输入搜索条件！"));
+    searchText_->setFocus();
+    return;
+  }
+  if (!ui::checkSearchKeyword(prompt_, text)) {
     searchText_->setFocus();
     return;
   }

@@ -208,7 +208,8 @@ std::optional<WageGrid> readWageFile(const QString& path) {
 bool writeWageFile(const QString& path, const WageGrid& grid) {
   const QByteArray bytes = encipherGrid(grid);
   if (bytes.isEmpty()) return false;
-  return writeWholeFile(path, bytes);
+  // Salaries: only the owner reads the file.
+  return writeWholeFile(path, bytes, FileAccess::OwnerOnly);
 }
 
 }  // namespace sa::staff

@@ -120,7 +120,7 @@ bool WageTableService::openTable(const QString& appFolder, int tableNumber) {
   if (!QFileInfo::exists(path)) {
     // A fresh installation: start from the table initialisation writes.
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
-        !writeWholeFile(path, initialWageFileBytes())) {
+        !writeWholeFile(path, initialWageFileBytes(), FileAccess::OwnerOnly)) {
       prompt_.message(kCannotOpenWageFile);
       return false;
     }

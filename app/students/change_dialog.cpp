@@ -83,7 +83,9 @@ ChangeDialog::ChangeDialog(core::AppState& state, ui::Prompt& prompt, Page page,
 
   ok_ = new QPushButton(QStringLiteral("确 定"), this);
   ok_->setObjectName(QStringLiteral("确定按钮"));
-  ok_->setDefault(true);
+  // Every page moves people out of their table (leaving, graduation,
+  // retirement): 确 定 is pressed on purpose, never reached by Enter in a box.
+  ok_->setAutoDefault(false);
   cancel_ = new QPushButton(QStringLiteral("取 消"), this);
   cancel_->setObjectName(QStringLiteral("取消按钮"));
   connect(ok_, &QPushButton::clicked, this, &ChangeDialog::confirm);

@@ -76,7 +76,7 @@ UncodedPupils readUncodedPupils(db::Connection& db, const QString& gradeId) {
 
 QString batchGroupCaption(const QString& gradeId, int uncoded) {
   const QString grade = gradeWords(gradeId);
-  if (uncoded > 0) return QStringLiteral("批量设置%1无识别码(%2人)").arg(grade).arg(uncoded);
+  if (uncoded > 0) return QStringLiteral("批量设置%1无识别码(%2人)").arg(grade, QString::number(uncoded));
   return QStringLiteral("批量设置个人识别码--%1不需设置").arg(grade);
 }
 

@@ -10,9 +10,11 @@
 #include "app/core/levels.h"
 #include "app/core/main_window.h"
 #include "app/core/operation_log.h"
+#include "app/core/page_voice.h"
 #include "app/students/class_teacher_page.h"
 #include "app/students/personal_code_window.h"
 #include "app/students/roster_leavers_page.h"
+#include "app/students/roster_output.h"
 #include "app/students/roster_page.h"
 #include "app/students/setup_operations.h"
 #include "app/students/student_delete_service.h"
@@ -31,7 +33,8 @@ core::MainWindow::RecordNavigator tableNavigator(QTableView* table) {
           [table](int row) {
             table->selectRow(row);
             table->scrollTo(table->model()->index(row, 0));
-          }};
+          },
+          table->model()};
 }
 
 const QString kObjectName = QStringLiteral("学生页面");
@@ -45,6 +48,7 @@ void placeOnPage(QWidget* host, QWidget* page) {
 StudentPages::StudentPages(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt)
     : QObject(&window), window_(window), state_(state), prompt_(prompt) {
   setObjectName(kObjectName);
+  voice_ = new core::PageVoice(window_, {kPupilDetailPage, kLeaversRosterPage, kInSchoolRosterPage}, this);
   detail_ = new StudentDetailPage(state_, prompt_, window_.page(kPupilDetailPage));
   roster_ = new InSchoolRosterPage(state_, prompt_, window_.page(kInSchoolRosterPage));
   leavers_ = new LeaversRosterPage(state_, prompt_, window_.page(kLeaversRosterPage));
@@ -77,28 +81,17 @@ StudentPages* StudentPages::of(core::MainWindow& window) {
 void StudentPages::wirePage(QObject* page, int index) {
   // A page speaks to the heading and status bar only while it is the one shown
   // (or being opened), so a reload in the background changes nothing visible.
-  auto shown = [this, index] { return window_.currentPage() == index || opening_ == index; };
+  auto heading = [this, index](const QString& t) { voice_->heading(index, t); };
+  auto status = [this, index](int part, const QString& t) { voice_->status(index, part, t); };
   if (auto* d = qobject_cast<StudentDetailPage*>(page)) {
-    connect(d, &StudentDetailPage::headingChanged, this, [this, shown](const QString& t) {
-      if (shown()) window_.setHeading(t);
-    });
-    connect(d, &StudentDetailPage::statusChanged, this, [this, shown](int part, const QString& t) {
-      if (shown()) window_.setStatusText(part, t);
-    });
+    connect(d, &StudentDetailPage::headingChanged, this, heading);
+    connect(d, &StudentDetailPage::statusChanged, this, status);
   } else if (auto* r = qobject_cast<InSchoolRosterPage*>(page)) {
-    connect(r, &InSchoolRosterPage::headingChanged, this, [this, shown](const QString& t) {
-      if (shown()) window_.setHeading(t);
-    });
-    connect(r, &InSchoolRosterPage::statusChanged, this, [this, shown](int part, const QString& t) {
-      if (shown()) window_.setStatusText(part, t);
-    });
+    connect(r, &InSchoolRosterPage::headingChanged, this, heading);
+    connect(r, &InSchoolRosterPage::statusChanged, this, status);
   } else if (auto* l = qobject_cast<LeaversRosterPage*>(page)) {
-    connect(l, &LeaversRosterPage::headingChanged, this, [this, shown](const QString& t) {
-      if (shown()) window_.setHeading(t);
-    });
-    connect(l, &LeaversRosterPage::statusChanged, this, [this, shown](int part, const QString& t) {
-      if (shown()) window_.setStatusText(part, t);
-    });
+    connect(l, &LeaversRosterPage::headingChanged, this, heading);
+    connect(l, &LeaversRosterPage::statusChanged, this, status);
   }
   window_.setPageReloader(index, [this, index] {
     if (window_.currentPage() == index) reloadCurrentPage();
@@ -107,6 +100,14 @@ void StudentPages::wirePage(QObject* page, int index) {
 
 StudentEntryWindow* StudentPages::modifyWindow() const {
   return qobject_cast<StudentEntryWindow*>(modifyWindow_.data());
+}
+
+PupilView StudentPages::currentView() const {
+  switch (window_.currentPage()) {
+    case kPupilDetailPage: return detail_->view();
+    case kLeaversRosterPage: return leavers_->view();
+    default: return PupilView::InSchool;
+  }
 }
 
 bool StudentPages::showingPupilPage() const {
@@ -123,47 +124,30 @@ std::optional<SelectedPupil> StudentPages::selectedPupil() const {
   }
 }
 
-bool StudentPages::showDetail(PupilView view, const QString& key, const QString& id) {
-  opening_ = kPupilDetailPage;
-  const bool ok = detail_->open(view, key, id);
-  opening_ = -1;
-  if (!ok) return false;
-  view_ = view;
-  window_.showPage(kPupilDetailPage);
+// Shows the page when `load` found something to show; the rosters give the
+// record buttons their table, the detail page leaves them off.
+bool StudentPages::openPage(int index, const std::function<bool()>& load) {
+  if (!voice_->open(index, load)) return false;
+  if (index == kInSchoolRosterPage) window_.setRecordNavigator(tableNavigator(roster_->table()));
+  else if (index == kLeaversRosterPage) window_.setRecordNavigator(tableNavigator(leavers_->table()));
+  else window_.setRecordNavigator({});
   return true;
+}
+
+bool StudentPages::showDetail(PupilView view, const QString& key, const QString& id) {
+  return openPage(kPupilDetailPage, [&] { return detail_->open(view, key, id); });
 }
 
 bool StudentPages::showClassRoster(const QString& className, bool scoreSheetOption) {
-  opening_ = kInSchoolRosterPage;
-  const bool ok = roster_->open(className, scoreSheetOption);
-  opening_ = -1;
-  if (!ok) return false;
-  view_ = PupilView::InSchool;
-  window_.showPage(kInSchoolRosterPage);
-  window_.setRecordNavigator(tableNavigator(roster_->table()));
-  return true;
+  return openPage(kInSchoolRosterPage, [&] { return roster_->open(className, scoreSheetOption); });
 }
 
 bool StudentPages::showGraduatesRoster(const QString& date) {
-  opening_ = kLeaversRosterPage;
-  const bool ok = leavers_->openGraduates(date);
-  opening_ = -1;
-  if (!ok) return false;
-  view_ = PupilView::Graduates;
-  window_.showPage(kLeaversRosterPage);
-  window_.setRecordNavigator(tableNavigator(leavers_->table()));
-  return true;
+  return openPage(kLeaversRosterPage, [&] { return leavers_->openGraduates(date); });
 }
 
 bool StudentPages::showLeaversRoster() {
-  opening_ = kLeaversRosterPage;
-  const bool ok = leavers_->openLeavers();
-  opening_ = -1;
-  if (!ok) return false;
-  view_ = PupilView::Leavers;
-  window_.showPage(kLeaversRosterPage);
-  window_.setRecordNavigator(tableNavigator(leavers_->table()));
-  return true;
+  return openPage(kLeaversRosterPage, [&] { return leavers_->openLeavers(); });
 }
 
 void StudentPages::removePupil(const QString& id) {
@@ -393,6 +377,7 @@ void registerRecordOperations(core::MainWindow& window, core::AppState& state, u
   r.setHandler(QStringLiteral("转退学生列表"), [pages] { pages->showLeaversRoster(); });
   r.setHandler(QStringLiteral("毕业学生资料"), [pages] { pages->showDetail(PupilView::Graduates); });
   r.setHandler(QStringLiteral("转退学生资料"), [pages] { pages->showDetail(PupilView::Leavers); });
+  registerRosterOutput(window, state, prompt, *pages);
 
   // A click on a class of the class-and-teaching page opens its roster; that
   // page may be registered after this one.

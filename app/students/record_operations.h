@@ -9,6 +9,7 @@
 // refresh a page after they changed rows.
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "app/core/app_state.h"
@@ -20,6 +21,7 @@ class QMenu;
 
 namespace sa::core {
 class MainWindow;
+class PageVoice;
 }
 
 namespace sa::students {
@@ -43,10 +45,10 @@ class StudentPages : public QObject {
   static StudentPages* of(core::MainWindow& window);
 
   // --- What is shown ---------------------------------------------------------
-  // The view of the pupils shown: "在校学生", "毕业学生" or "离校学生" (the last
-  // one shown while another page is up).
-  PupilView currentView() const { return view_; }
-  QString currentViewText() const { return viewText(view_); }
+  // The view of the pupil page shown: "在校学生", "毕业学生" or "离校学生";
+  // "在校学生" while no pupil page is shown.
+  PupilView currentView() const;
+  QString currentViewText() const { return viewText(currentView()); }
   // Whether the page shown is one of the three pupil pages.
   bool showingPupilPage() const;
   // The pupil selected on the page being shown; none on other pages.
@@ -90,6 +92,7 @@ class StudentPages : public QObject {
 
  private:
   void wirePage(QObject* page, int index);
+  bool openPage(int index, const std::function<bool()>& load);
   void showNameMenu(const QPoint& at);
   void showRosterMenu(const QPoint& at);
   void watchCodeWindow(PersonalCodeWindow* window);
@@ -101,8 +104,7 @@ class StudentPages : public QObject {
   StudentDetailPage* detail_ = nullptr;
   InSchoolRosterPage* roster_ = nullptr;
   LeaversRosterPage* leavers_ = nullptr;
-  PupilView view_ = PupilView::InSchool;
-  int opening_ = -1;
+  core::PageVoice* voice_ = nullptr;
   QMenu* inSchoolMenu_ = nullptr;
   QPointer<QObject> modifyWindow_;  // a StudentEntryWindow
 };

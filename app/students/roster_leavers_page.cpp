@@ -90,10 +90,7 @@ void LeaversRosterPage::present(RosterData roster, const QString& title, const Q
 }
 
 void LeaversRosterPage::updateFooter() {
-  RosterData counts;
-  counts.boys = model_->boys();
-  counts.girls = model_->girls();
-  counts.rows.resize(size_t(model_->count()));
+  const RosterCounts counts = model_->counts();
   if (searchShown_)
     footer_->setText(QStringLiteral("搜索到%1个符合条件的学生资料 其中男生%2人 女生%3人")
                          .arg(counts.count())
@@ -193,7 +190,7 @@ void LeaversRosterPage::reload() {
 
 std::optional<SelectedPupil> LeaversRosterPage::selectedPupil() const {
   const QModelIndexList rows = table_->selectionModel()->selectedRows();
-  const RosterRow* row = rows.isEmpty() ? nullptr : model_->rowAt(rows.first().row());
+  const std::optional<RosterRow> row = rows.isEmpty() ? std::nullopt : model_->rowAt(rows.first().row());
   if (!row) return std::nullopt;
   SelectedPupil p;
   p.view = view_;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <numeric>
 
 namespace sa::students {
 
@@ -42,48 +44,56 @@ RosterModel::RosterModel(QVector<RosterColumn> columns, QObject* parent)
 void RosterModel::setRoster(RosterData data) {
   beginResetModel();
   data_ = std::move(data);
+  shown_.resize(size_t(data_.count()));
+  std::iota(shown_.begin(), shown_.end(), 0);
   endResetModel();
 }
 
-void RosterModel::clear() { setRoster(RosterData{true, {}, 0, 0}); }
+void RosterModel::clear() {
+  RosterData none;
+  none.ok = true;
+  setRoster(std::move(none));
+}
 
-const RosterRow* RosterModel::rowAt(int row) const {
-  return row >= 0 && row < data_.count() ? &data_.rows[size_t(row)] : nullptr;
+std::optional<RosterRow> RosterModel::rowAt(int row) const {
+  if (row < 0 || row >= count()) return std::nullopt;
+  return data_.row(shown_[size_t(row)]);
 }
 
 int RosterModel::rowOfId(const QString& id) const {
-  for (int i = 0; i < data_.count(); ++i)
-    if (data_.rows[size_t(i)].id == id) return i;
-  return -1;
+  const int fetched = data_.rowOfId(id);
+  if (fetched < 0) return -1;
+  const auto at = std::find(shown_.begin(), shown_.end(), fetched);
+  return at == shown_.end() ? -1 : int(at - shown_.begin());
 }
 
 bool RosterModel::removeId(const QString& id) {
   const int row = rowOfId(id);
   if (row < 0) return false;
   beginRemoveRows({}, row, row);
-  (isBoy(data_.rows[size_t(row)].sex) ? data_.boys : data_.girls) -= 1;
-  data_.rows.erase(data_.rows.begin() + row);
+  (data_.isBoy(shown_[size_t(row)]) ? data_.boys : data_.girls) -= 1;
+  shown_.erase(shown_.begin() + row);
   endRemoveRows();
   return true;
 }
 
-int RosterModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : data_.count(); }
+int RosterModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 int RosterModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_.size(); }
 
 QVariant RosterModel::data(const QModelIndex& index, int role) const {
-  const RosterRow* row = rowAt(index.row());
-  if (!row || index.column() < 0 || index.column() >= columns_.size()) return {};
+  if (index.row() < 0 || index.row() >= count() || index.column() < 0 || index.column() >= columns_.size()) return {};
+  const int row = shown_[size_t(index.row())];
   switch (role) {
     case Qt::DisplayRole:
       // A column without a source numbers the rows.
       if (columns_[index.column()].source.isEmpty()) return index.row() + 1;
-      return row->cells.value(index.column());
+      return data_.cell(row, index.column());
     case Qt::DecorationRole:
-      if (index.column() == nameColumn_) return pupilIcon(isBoy(row->sex));
+      if (index.column() == nameColumn_) return pupilIcon(data_.isBoy(row));
       return {};
-    case kCodeRole: return row->code;
-    case kIdRole: return row->id;
+    case kCodeRole: return data_.code(row);
+    case kIdRole: return data_.id(row);
     default: return {};
   }
 }

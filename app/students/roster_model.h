@@ -1,8 +1,11 @@
 #pragma once
-// The rosters as a Qt table model over one loaded result: the view asks only
-// for the rows it shows, so a whole school is on screen at once.
+// The rosters as a Qt table model over the rows as fetched: the view asks
+// only for the cells it paints, and only those are decoded, so a whole school
+// is on screen at once.
 #include <QAbstractTableModel>
 #include <QIcon>
+#include <optional>
+#include <vector>
 
 #include "app/students/roster_service.h"
 
@@ -20,7 +23,8 @@ class RosterModel : public QAbstractTableModel {
   void setRoster(RosterData data);
   void clear();
 
-  const RosterRow* rowAt(int row) const;
+  // The row decoded whole, or nothing when there is no such row.
+  std::optional<RosterRow> rowAt(int row) const;
   // The row showing the pupil with this table ID, or -1.
   int rowOfId(const QString& id) const;
   // Takes the row out and recounts; false when there is no such row.
@@ -28,7 +32,8 @@ class RosterModel : public QAbstractTableModel {
 
   int boys() const { return data_.boys; }
   int girls() const { return data_.girls; }
-  int count() const { return data_.count(); }
+  int count() const { return int(shown_.size()); }
+  RosterCounts counts() const { return {count(), boys(), girls()}; }
   const QVector<RosterColumn>& columns() const { return columns_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -43,6 +48,9 @@ class RosterModel : public QAbstractTableModel {
  private:
   QVector<RosterColumn> columns_;
   RosterData data_;
+  // The rows of data_ still shown, in order: taking a pupil out drops his
+  // entry here and leaves the fetched block as it is.
+  std::vector<int> shown_;
   int nameColumn_ = -1;
 };
 

@@ -138,10 +138,7 @@ void InSchoolRosterPage::present(RosterData roster, Showing showing, const QStri
 }
 
 void InSchoolRosterPage::updateFooter() {
-  RosterData counts;
-  counts.boys = model_->boys();
-  counts.girls = model_->girls();
-  counts.rows.resize(size_t(model_->count()));
+  const RosterCounts counts = model_->counts();
   switch (showing_) {
     case Showing::Class: footer_->setText(classRosterFooter(classes_.tutorOf(shownClass_), counts)); break;
     case Showing::WholeSchool: footer_->setText(wholeSchoolRosterFooter(counts)); break;
@@ -171,16 +168,10 @@ void InSchoolRosterPage::showClass(const QString& className) {
   present(std::move(roster), Showing::Class, classRosterTitle(state_.schoolName, className));
 }
 
-void InSchoolRosterPage::setLoading(bool loading) {
-  for (QWidget* w : {static_cast<QWidget*>(classChooser_), static_cast<QWidget*>(classSearch_),
-                     static_cast<QWidget*>(schoolSearch_)})
-    w->setEnabled(!loading);
-}
-
 void InSchoolRosterPage::showWholeSchool() {
-  setLoading(true);
+  // The statement runs while the click is handled, so no other click can
+  // arrive meanwhile: nothing to disable and enable again around it.
   RosterData roster = loadRoster(state_.db, wholeSchoolRosterSql(), inSchoolRosterColumns());
-  setLoading(false);
   if (!roster.ok) {
     prompt_.message(QStringLiteral("读取学籍表失败！"), QStringLiteral("错误"), ui::Icon::Error);
     return;
@@ -222,7 +213,7 @@ void InSchoolRosterPage::reload() {
 
 std::optional<SelectedPupil> InSchoolRosterPage::selectedPupil() const {
   const QModelIndexList rows = table_->selectionModel()->selectedRows();
-  const RosterRow* row = rows.isEmpty() ? nullptr : model_->rowAt(rows.first().row());
+  const std::optional<RosterRow> row = rows.isEmpty() ? std::nullopt : model_->rowAt(rows.first().row());
   if (!row) return std::nullopt;
   SelectedPupil p;
   p.view = PupilView::InSchool;

@@ -57,7 +57,6 @@ class InSchoolRosterPage : public QWidget {
   void build();
   void present(RosterData roster, Showing showing, const QString& title);
   void updateFooter();
-  void setLoading(bool loading);
 
   core::AppState& state_;
   ui::Prompt& prompt_;

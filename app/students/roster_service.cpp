@@ -1,6 +1,7 @@
 #include "app/students/roster_service.h"
 
 #include "app/students/class_naming.h"
+#include "common/gbk.h"
 
 namespace sa::students {
 
@@ -149,32 +150,81 @@ QString graduatesRosterSql(db::Connection& db, const QString& date) {
 
 QString leaversRosterSql() { return leaverRosterSelect() + QStringLiteral("转退表 ") + pupilNameOrder() + QLatin1Char(';'); }
 
+namespace {
+
+// 男 as the server sends it on the gbk connection.
+const QByteArray& boyBytes() {
+  static const QByteArray b = gbk::encode(QStringLiteral("男"));
+  return b;
+}
+
+}  // namespace
+
+QByteArrayView RosterData::raw(int row, int field) const {
+  if (row < 0 || row >= rowCount_ || field < 0 || field >= fields_) return {};
+  const size_t at = size_t(row) * size_t(fields_) + size_t(field);
+  const quint32 begin = at == 0 ? 0 : ends_[at - 1];
+  return QByteArrayView(bytes_.constData() + begin, qsizetype(ends_[at] - begin));
+}
+
+QString RosterData::text(int row, int field) const {
+  const QByteArrayView b = raw(row, field);
+  return b.isEmpty() ? QString() : gbk::decode(QByteArray::fromRawData(b.data(), b.size()));
+}
+
+QString RosterData::cell(int row, int column) const {
+  return column >= 0 && column < columnCount() ? text(row, columnField_[size_t(column)]) : QString();
+}
+
+RosterRow RosterData::row(int row) const {
+  RosterRow out;
+  if (row < 0 || row >= rowCount_) return out;
+  out.id = text(row, idField_);
+  out.code = text(row, codeField_);
+  out.name = text(row, nameField_);
+  out.sex = text(row, sexField_);
+  out.className = text(row, classField_);
+  out.leavingDate = text(row, leavingField_);
+  out.cells.reserve(columnCount());
+  for (int c = 0; c < columnCount(); ++c) out.cells << cell(row, c);
+  return out;
+}
+
+bool RosterData::isBoy(int row) const { return raw(row, sexField_) == boyBytes(); }
+
+int RosterData::rowOfId(const QString& id) const {
+  if (idField_ < 0) return -1;
+  const QByteArray wanted = gbk::encode(id);
+  for (int i = 0; i < rowCount_; ++i)
+    if (raw(i, idField_) == wanted) return i;
+  return -1;
+}
+
 RosterData loadRoster(db::Connection& db, const QString& sql, const QVector<RosterColumn>& columns) {
   RosterData out;
   db::Result r = db.query(sql);
   if (!r) return out;
   out.ok = true;
-  QVector<int> sources;
-  for (const RosterColumn& c : columns) sources << (c.source.isEmpty() ? -1 : r.columnIndex(c.source));
-  const int id = r.columnIndex(QStringLiteral("ID"));
-  const int code = r.columnIndex(QStringLiteral("PersonalCode"));
-  const int name = r.columnIndex(QStringLiteral("name"));
-  const int sex = r.columnIndex(QStringLiteral("sex"));
-  const int cls = r.columnIndex(QStringLiteral("class"));
-  const int leaving = r.columnIndex(QStringLiteral("LeavingDate"));
-  out.rows.reserve(size_t(r.rowCount()));
+  out.fields_ = r.columnCount();
+  out.columnField_.reserve(size_t(columns.size()));
+  for (const RosterColumn& c : columns) out.columnField_.push_back(c.source.isEmpty() ? -1 : r.columnIndex(c.source));
+  out.idField_ = r.columnIndex(QStringLiteral("ID"));
+  out.codeField_ = r.columnIndex(QStringLiteral("PersonalCode"));
+  out.nameField_ = r.columnIndex(QStringLiteral("name"));
+  out.sexField_ = r.columnIndex(QStringLiteral("sex"));
+  out.classField_ = r.columnIndex(QStringLiteral("class"));
+  out.leavingField_ = r.columnIndex(QStringLiteral("LeavingDate"));
+  // The fields are copied as sent: no decoding, no string per cell.
+  const size_t rows = size_t(r.rowCount());
+  out.ends_.reserve(rows * size_t(out.fields_));
+  out.bytes_.reserve(qsizetype(rows) * out.fields_ * 12);
   while (r.next()) {
-    RosterRow row;
-    row.cells.reserve(sources.size());
-    for (int s : sources) row.cells << (s < 0 ? QString() : r.value(s));
-    row.id = r.value(id);
-    row.code = r.value(code);
-    row.name = r.value(name);
-    row.sex = r.value(sex);
-    row.className = r.value(cls);
-    row.leavingDate = r.value(leaving);
-    (isBoy(row.sex) ? out.boys : out.girls) += 1;
-    out.rows.push_back(std::move(row));
+    for (int f = 0; f < out.fields_; ++f) {
+      out.bytes_.append(r.bytes(f));
+      out.ends_.push_back(quint32(out.bytes_.size()));
+    }
+    const int row = out.rowCount_++;
+    (out.isBoy(row) ? out.boys : out.girls) += 1;
   }
   return out;
 }
@@ -183,13 +233,13 @@ QString classRosterTitle(const QString& school, const QString& className) {
   return school + shortClassLabel(className) + QStringLiteral("学生花名册");
 }
 
-QString classRosterFooter(const QString& tutor, const RosterData& data) {
-  return QStringLiteral("班主任：%1 共%2人(男%3人,女%4人)").arg(tutor).arg(data.count()).arg(data.boys).arg(data.girls);
+QString classRosterFooter(const QString& tutor, const RosterCounts& data) {
+  return QStringLiteral("班主任：%1 共%2人(男%3人,女%4人)").arg(tutor, QString::number(data.count()), QString::number(data.boys), QString::number(data.girls));
 }
 
 QString wholeSchoolRosterTitle(const QString& school) { return school + QStringLiteral("全部学生学生花名册"); }
 
-QString wholeSchoolRosterFooter(const RosterData& data) {
+QString wholeSchoolRosterFooter(const RosterCounts& data) {
   return QStringLiteral("本校共有%1人 其中男生%2人 女生%3人").arg(data.count()).arg(data.boys).arg(data.girls);
 }
 
@@ -197,7 +247,7 @@ QString graduatesRosterTitle(const QString& school, const QString& date) {
   return school + graduationYear(date) + QStringLiteral("毕业学生花名册");
 }
 
-QString graduatesRosterFooter(const RosterData& data) {
+QString graduatesRosterFooter(const RosterCounts& data) {
   return QStringLiteral("本年度毕业生%1人 其中男生%2人 女生%3人").arg(data.count()).arg(data.boys).arg(data.girls);
 }
 
@@ -205,7 +255,7 @@ QString leaversRosterTitle(const QString& school) {
   return school + QStringLiteral("因转学、退学等原因离校的学生花名册");
 }
 
-QString leaversRosterFooter(const RosterData& data) {
+QString leaversRosterFooter(const RosterCounts& data) {
   return QStringLiteral("本校因转学、退学等原因离校的共有%1人 其中男生%2人 女生%3人")
       .arg(data.count())
       .arg(data.boys)

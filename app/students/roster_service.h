@@ -2,10 +2,13 @@
 // The pupil lists of the main window: which table a view reads, the classes
 // and graduation dates its choosers offer, and the rosters themselves, each
 // loaded with one statement and ordered by the server.
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 #include "app/db/connection.h"
 
@@ -88,6 +91,7 @@ struct RosterColumn {
 const QVector<RosterColumn>& inSchoolRosterColumns();
 const QVector<RosterColumn>& leaverRosterColumns();
 
+// One row of a roster decoded whole, for the code that acts on a pupil.
 struct RosterRow {
   QString id;
   QString code;
@@ -98,12 +102,51 @@ struct RosterRow {
   QStringList cells;  // one text per roster column
 };
 
-struct RosterData {
-  bool ok = false;
-  std::vector<RosterRow> rows;
+// How many pupils a roster lists, and how many of them are boys and girls.
+struct RosterCounts {
+  int rows = 0;
   int boys = 0;
   int girls = 0;
-  int count() const { return int(rows.size()); }
+  int count() const { return rows; }
+};
+
+// The rows of a roster as the server sent them: the GBK bytes of every field
+// in one block, decoded only when a cell is shown or a row is acted on. A
+// whole school is then a handful of allocations instead of a string per
+// cell, to make and to free again on the next load.
+class RosterData {
+ public:
+  bool ok = false;  // false when the statement failed
+  int boys = 0;
+  int girls = 0;
+
+  int count() const { return rowCount_; }
+  RosterCounts counts() const { return {count(), boys, girls}; }
+  operator RosterCounts() const { return counts(); }
+  int columnCount() const { return int(columnField_.size()); }
+
+  // The text of roster column `column` in `row`: "" for the numbering column,
+  // a column the statement did not select and a row or column out of range.
+  QString cell(int row, int column) const;
+  // The row decoded whole; all empty when out of range.
+  RosterRow row(int row) const;
+  QString id(int row) const { return text(row, idField_); }
+  QString code(int row) const { return text(row, codeField_); }
+  bool isBoy(int row) const;
+  // The first row whose ID is `id`, or -1.
+  int rowOfId(const QString& id) const;
+
+ private:
+  friend RosterData loadRoster(db::Connection& db, const QString& sql, const QVector<RosterColumn>& columns);
+  QString text(int row, int field) const;
+  QByteArrayView raw(int row, int field) const;
+
+  QByteArray bytes_;             // every field of every row, row by row
+  std::vector<quint32> ends_;    // where each field ends in bytes_
+  int fields_ = 0;               // fields per row
+  int rowCount_ = 0;
+  std::vector<int> columnField_;  // per roster column, the field it shows (-1: none)
+  int idField_ = -1, codeField_ = -1, nameField_ = -1, sexField_ = -1, classField_ = -1, leavingField_ = -1;
 };
 
 // The select list of the in-school roster and searches, and of the graduates
@@ -123,13 +166,13 @@ RosterData loadRoster(db::Connection& db, const QString& sql, const QVector<Rost
 
 // Titles and footers.
 QString classRosterTitle(const QString& school, const QString& className);
-QString classRosterFooter(const QString& tutor, const RosterData& data);
+QString classRosterFooter(const QString& tutor, const RosterCounts& data);
 QString wholeSchoolRosterTitle(const QString& school);
-QString wholeSchoolRosterFooter(const RosterData& data);
+QString wholeSchoolRosterFooter(const RosterCounts& data);
 QString graduatesRosterTitle(const QString& school, const QString& date);
-QString graduatesRosterFooter(const RosterData& data);
+QString graduatesRosterFooter(const RosterCounts& data);
 QString leaversRosterTitle(const QString& school);
-QString leaversRosterFooter(const RosterData& data);
+QString leaversRosterFooter(const RosterCounts& data);
 
 // Texts of the pages in the main window's status bar.
 QString inSchoolRosterStatus();    // "    当前状态：在校学生列表"

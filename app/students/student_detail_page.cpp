@@ -259,7 +259,6 @@ bool StudentDetailPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool StudentDetailPage::open(PupilView view, const QString& key, const QString& id) {
-  view_ = view;
   QStringList entries;
   if (view == PupilView::InSchool) {
     classes_ = readClasses(state_.db);
@@ -286,6 +285,8 @@ bool StudentDetailPage::open(PupilView view, const QString& key, const QString& 
   } else {
     entries = {leaversChooserEntry()};
   }
+  // Only now: a refused view leaves the page shown as it was.
+  view_ = view;
   filling_ = true;
   chooser_->clear();
   chooser_->addItems(entries);

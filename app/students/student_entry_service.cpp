@@ -202,7 +202,7 @@ NameList readClassPupils(db::Connection& db, const QString& className) {
 }
 
 QString classCountLine(const QString& className, int boys, int girls) {
-  return QStringLiteral("目前%1共有%2名学生  其中男生%3人  女生%4人").arg(className).arg(boys + girls).arg(boys).arg(girls);
+  return QStringLiteral("目前%1共有%2名学生  其中男生%3人  女生%4人").arg(className, QString::number(boys + girls), QString::number(boys), QString::number(girls));
 }
 
 LoadedPupil readPupil(db::Connection& db, const QString& className, const QString& name, const QString& code) {

@@ -1,7 +1,6 @@
 #include "app/students/student_entry_window.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,8 +26,9 @@
 #include "app/students/roster_model.h"
 #include "app/students/roster_service.h"
 #include "app/db/column_lengths.h"
+#include "app/ui/date_box.h"
+#include "app/ui/entry_form.h"
 #include "app/ui/storable_text.h"
-#include "common/date_text.h"
 
 namespace sa::students {
 
@@ -38,47 +37,8 @@ namespace {
 const QString kAddHint = QStringLiteral("  提示：请先选择要添加学生资料的班级，输入资料后按[保存数据]。");
 const QString kModifyHint = QStringLiteral("  提示：请先选择要修改资料的学生姓名，修改完成后按[保存修改]。");
 const QString kWorkingState = QStringLiteral("    当前状态：录入修改学生资料");
-const QString kPhotoFilter = QStringLiteral(
-    "图象文件(*.jpg;*.bmp;*.gif)|*.jpg;*.bmp;*.gif|JPG文件(*.jpg)|*.jpg|BMP文件(*.bmp)|*.bmp|GIF文件(*.gif)|*.gif");
 constexpr int kCodeRole = Qt::UserRole;
 constexpr QSize kPhotoSize(132, 168);
-
-QLineEdit* lineEdit(QWidget* parent, const char* name) {
-  auto* e = new QLineEdit(parent);
-  e->setObjectName(QString::fromUtf8(name));
-  return e;
-}
-
-QComboBox* comboBox(QWidget* parent, const char* name, const QStringList& items, bool editable) {
-  auto* c = new QComboBox(parent);
-  c->setObjectName(QString::fromUtf8(name));
-  c->addItems(items);
-  c->setEditable(editable);
-  c->setMaxVisibleItems(16);
-  return c;
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-  auto* d = new QDateEdit(parent);
-  d->setObjectName(QString::fromUtf8(name));
-  d->setCalendarPopup(true);
-  d->setDisplayFormat(QStringLiteral("yyyy年M月d日"));
-  d->setDate(QDate::currentDate());
-  return d;
-}
-
-QLabel* caption(QWidget* parent, const char* text) {
-  auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* text) {
-  auto* b = new QPushButton(QString::fromUtf8(text), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 constexpr int kKeptRole = Qt::UserRole + 1;
 
@@ -122,13 +82,7 @@ void StudentEntryWindow::build() {
   auto* outer = new QVBoxLayout(this);
   outer->setSpacing(6);
 
-  titleLine_ = new QLabel(this);
-  titleLine_->setObjectName(QStringLiteral("标题行标签"));
-  QFont tf = titleLine_->font();
-  tf.setPointSizeF(tf.pointSizeF() * 1.25);
-  tf.setBold(true);
-  titleLine_->setFont(tf);
-  titleLine_->setAlignment(Qt::AlignCenter);
+  titleLine_ = ui::formHeading(this, "标题行标签", 1.25);
   titleLine_->setStyleSheet(QStringLiteral("color: #1b4f8a;"));
   outer->addWidget(titleLine_);
 
@@ -138,11 +92,11 @@ void StudentEntryWindow::build() {
   // Left: the class and its pupils.
   auto* left = new QVBoxLayout;
   left->addWidget(new QLabel(QStringLiteral("选择班级："), this));
-  classes_ = comboBox(this, "学生班级组合框", {}, false);
+  classes_ = ui::choiceField(this, "学生班级组合框", {}, false);
   left->addWidget(classes_);
   auto* shownRow = new QHBoxLayout;
   shownRow->addWidget(new QLabel(QStringLiteral("所在班级"), this));
-  classShown_ = lineEdit(this, "所在班级");
+  classShown_ = ui::lineField(this, "所在班级");
   classShown_->setReadOnly(true);
   shownRow->addWidget(classShown_, 1);
   left->addLayout(shownRow);
@@ -155,58 +109,41 @@ void StudentEntryWindow::build() {
   countLine_->setObjectName(QStringLiteral("人数标签"));
   countLine_->setWordWrap(true);
   left->addWidget(countLine_);
-  auto* leftBox = new QWidget(this);
-  leftBox->setLayout(left);
-  leftBox->setFixedWidth(210);
-  body->addWidget(leftBox);
+  body->addWidget(ui::fixedColumn(this, left, 210));
 
   // Middle: the pupil's own data and the guardians.
   auto* middle = new QVBoxLayout;
   auto* personal = new QGroupBox(QStringLiteral("学生基本资料"), this);
   auto* g = new QGridLayout(personal);
-  studentNumber_ = lineEdit(personal, "学生学号编辑框");
+  studentNumber_ = ui::lineField(personal, "学生学号编辑框");
   studentNumber_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-  sn_ = lineEdit(personal, "学籍副号编辑框");
-  idCard_ = lineEdit(personal, "身份证号码编辑框");
-  name_ = lineEdit(personal, "姓名编辑框");
-  sex_ = comboBox(personal, "性别组合框", sexChoices(), false);
-  nationality_ = comboBox(personal, "民族组合框", nationalityChoices(), true);
-  birthday_ = dateEdit(personal, "出生日期框");
-  entrance_ = dateEdit(personal, "入学日期框");
-  position_ = comboBox(personal, "班内职务组合框", positionChoices(), true);
-  address_ = lineEdit(personal, "住址编辑框");
-  telephone_ = lineEdit(personal, "住宅电话编辑框");
-  residence_ = lineEdit(personal, "籍贯编辑框");
-  nativePlace_ = lineEdit(personal, "户籍编辑框");
-  int row = 0;
-  g->addWidget(caption(personal, "学籍主号"), row, 0);
-  g->addWidget(studentNumber_, row, 1);
-  g->addWidget(caption(personal, "学籍副号"), row, 2);
-  g->addWidget(sn_, row++, 3);
-  g->addWidget(caption(personal, "身份证号码"), row, 0);
-  g->addWidget(idCard_, row, 1);
-  g->addWidget(caption(personal, "姓    名"), row, 2);
-  g->addWidget(name_, row++, 3);
-  g->addWidget(caption(personal, "性    别"), row, 0);
-  g->addWidget(sex_, row, 1);
-  g->addWidget(caption(personal, "民    族"), row, 2);
-  g->addWidget(nationality_, row++, 3);
-  g->addWidget(caption(personal, "出生日期"), row, 0);
-  g->addWidget(birthday_, row, 1);
-  g->addWidget(caption(personal, "入学日期"), row, 2);
-  g->addWidget(entrance_, row++, 3);
-  g->addWidget(caption(personal, "班内职务"), row, 0);
-  g->addWidget(position_, row, 1);
-  g->addWidget(caption(personal, "住宅电话"), row, 2);
-  g->addWidget(telephone_, row++, 3);
-  g->addWidget(caption(personal, "家庭住址"), row, 0);
-  g->addWidget(address_, row++, 1, 1, 3);
-  g->addWidget(caption(personal, "籍    贯"), row, 0);
-  g->addWidget(residence_, row, 1);
-  g->addWidget(caption(personal, "户籍所在地"), row, 2);
-  g->addWidget(nativePlace_, row++, 3);
-  g->setColumnStretch(1, 1);
-  g->setColumnStretch(3, 1);
+  sn_ = ui::lineField(personal, "学籍副号编辑框");
+  idCard_ = ui::lineField(personal, "身份证号码编辑框");
+  name_ = ui::lineField(personal, "姓名编辑框");
+  sex_ = ui::choiceField(personal, "性别组合框", sexChoices(), false);
+  nationality_ = ui::choiceField(personal, "民族组合框", nationalityChoices(), true);
+  birthday_ = ui::dateField(personal, "出生日期框");
+  entrance_ = ui::dateField(personal, "入学日期框");
+  position_ = ui::choiceField(personal, "班内职务组合框", positionChoices(), true);
+  address_ = ui::lineField(personal, "住址编辑框");
+  telephone_ = ui::lineField(personal, "住宅电话编辑框");
+  residence_ = ui::lineField(personal, "籍贯编辑框");
+  nativePlace_ = ui::lineField(personal, "户籍编辑框");
+  ui::layOutFields(g, personal,
+                   {{"学籍主号", studentNumber_},
+                    {"学籍副号", sn_},
+                    {"身份证号码", idCard_},
+                    {"姓    名", name_},
+                    {"性    别", sex_},
+                    {"民    族", nationality_},
+                    {"出生日期", birthday_},
+                    {"入学日期", entrance_},
+                    {"班内职务", position_},
+                    {"住宅电话", telephone_},
+                    {"家庭住址", address_, true},
+                    {"籍    贯", residence_},
+                    {"户籍所在地", nativePlace_}},
+                   2);
   middle->addWidget(personal);
 
   auto* guardians = new QGroupBox(QStringLiteral("家长资料"), this);
@@ -215,71 +152,45 @@ void StudentEntryWindow::build() {
   gg->addWidget(new QLabel(QStringLiteral("姓名"), guardians), 0, 1);
   gg->addWidget(new QLabel(QStringLiteral("工作单位"), guardians), 0, 2);
   gg->addWidget(new QLabel(QStringLiteral("电话"), guardians), 0, 3);
-  parentA_ = comboBox(guardians, "家长组合框1", guardianChoices(), true);
-  nameA_ = lineEdit(guardians, "父亲编辑框");
-  workA_ = lineEdit(guardians, "父亲单位编辑框");
-  phoneA_ = lineEdit(guardians, "父电话编辑框");
-  parentB_ = comboBox(guardians, "家长组合框2", guardianChoices(), true);
-  nameB_ = lineEdit(guardians, "母亲编辑框");
-  workB_ = lineEdit(guardians, "母亲单位编辑框");
-  phoneB_ = lineEdit(guardians, "母电话编辑框");
-  gg->addWidget(parentA_, 1, 0);
-  gg->addWidget(nameA_, 1, 1);
-  gg->addWidget(workA_, 1, 2);
-  gg->addWidget(phoneA_, 1, 3);
-  gg->addWidget(parentB_, 2, 0);
-  gg->addWidget(nameB_, 2, 1);
-  gg->addWidget(workB_, 2, 2);
-  gg->addWidget(phoneB_, 2, 3);
+  parentA_ = ui::choiceField(guardians, "家长组合框1", guardianChoices(), true);
+  nameA_ = ui::lineField(guardians, "父亲编辑框");
+  workA_ = ui::lineField(guardians, "父亲单位编辑框");
+  phoneA_ = ui::lineField(guardians, "父电话编辑框");
+  parentB_ = ui::choiceField(guardians, "家长组合框2", guardianChoices(), true);
+  nameB_ = ui::lineField(guardians, "母亲编辑框");
+  workB_ = ui::lineField(guardians, "母亲单位编辑框");
+  phoneB_ = ui::lineField(guardians, "母电话编辑框");
+  QWidget* const guardianRows[2][4] = {{parentA_, nameA_, workA_, phoneA_}, {parentB_, nameB_, workB_, phoneB_}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c) gg->addWidget(guardianRows[r][c], r + 1, c);
   gg->setColumnStretch(2, 2);
   gg->setColumnStretch(1, 1);
   gg->setColumnStretch(3, 1);
   middle->addWidget(guardians);
 
   // The two comments share one place.
-  auto* comments = new QGroupBox(this);
-  auto* cl = new QVBoxLayout(comments);
+  auto* commentBox = new QGroupBox(this);
+  auto* cl = new QVBoxLayout(commentBox);
   auto* switches = new QHBoxLayout;
-  commentHeading_ = new QLabel(QStringLiteral(" 本学期评语："), comments);
-  commentHeading_->setObjectName(QStringLiteral("评语标题标签"));
-  commentNote_ = new QLabel(QStringLiteral("(最多可输入14行内容)"), comments);
-  commentNote_->setObjectName(QStringLiteral("评语说明标签"));
-  commentNote_->setStyleSheet(QStringLiteral("color: #777;"));
-  termButton_ = button(comments, "本学期评语按钮", "● 本学期评语");
-  generalButton_ = button(comments, "综合评价按钮", "综合评价");
-  auto* clear = button(comments, "清除评语按钮", "清除评语");
-  switches->addWidget(commentHeading_);
-  switches->addWidget(commentNote_);
-  switches->addStretch(1);
-  switches->addWidget(termButton_);
-  switches->addWidget(generalButton_);
-  switches->addWidget(clear);
+  comments_.build(commentBox, switches,
+                  {"评语标题标签", "评语说明标签", QStringLiteral("(最多可输入14行内容)"), QStringLiteral("#777"),
+                   "本学期评语按钮", "本学期评语", "综合评价按钮", "综合评价", "清除评语按钮", "清除评语",
+                   "本学期评语编辑框", "综合评价编辑框", QStringLiteral(" 本学期评语："), QStringLiteral(" 综合评价：")});
   cl->addLayout(switches);
-  commentPanes_ = new QStackedWidget(comments);
-  termComment_ = new QPlainTextEdit(commentPanes_);
-  termComment_->setObjectName(QStringLiteral("本学期评语编辑框"));
-  termComment_->setTabChangesFocus(true);
-  generalComment_ = new QPlainTextEdit(commentPanes_);
-  generalComment_->setObjectName(QStringLiteral("综合评价编辑框"));
-  generalComment_->setTabChangesFocus(true);
-  commentPanes_->addWidget(termComment_);
-  commentPanes_->addWidget(generalComment_);
-  commentPanes_->setMinimumHeight(110);
-  cl->addWidget(commentPanes_);
-  middle->addWidget(comments, 1);
+  comments_.first->setTabChangesFocus(true);
+  comments_.second->setTabChangesFocus(true);
+  comments_.panes->setMinimumHeight(110);
+  cl->addWidget(comments_.panes);
+  middle->addWidget(commentBox, 1);
   body->addLayout(middle, 1);
 
   // Right: the photo and the buttons.
   auto* right = new QVBoxLayout;
-  photo_ = new QLabel(this);
-  photo_->setObjectName(QStringLiteral("学生照片"));
-  photo_->setFixedSize(kPhotoSize);
-  photo_->setAlignment(Qt::AlignCenter);
+  photo_ = ui::photoBox(this, "学生照片", kPhotoSize);
   photo_->setFrameStyle(QFrame::Box | QFrame::Plain);
-  photo_->setStyleSheet(QStringLiteral("QLabel#学生照片 { background: #f4f6f8; color: #999; border: 1px solid #9aa; }"));
   right->addWidget(photo_);
-  auto* choose = button(this, "选择照片按钮", "选择照片");
-  auto* remove = button(this, "删除照片按钮", "删除照片");
+  auto* choose = ui::formButton(this, "选择照片按钮", "选择照片");
+  auto* remove = ui::formButton(this, "删除照片按钮", "删除照片");
   right->addWidget(choose);
   right->addWidget(remove);
   auto* dropNote = new QLabel(QStringLiteral("可将照片文件\n拖到本窗口"), this);
@@ -287,8 +198,8 @@ void StudentEntryWindow::build() {
   dropNote->setStyleSheet(QStringLiteral("color: #777;"));
   right->addWidget(dropNote);
   right->addStretch(1);
-  saveButton_ = button(this, "保存按钮", mode_ == Mode::Add ? "保存数据" : "保存修改");
-  exitButton_ = button(this, "退出按钮", "退    出");
+  saveButton_ = ui::formButton(this, "保存按钮", mode_ == Mode::Add ? "保存数据" : "保存修改");
+  exitButton_ = ui::formButton(this, "退出按钮", "退    出");
   saveButton_->setMinimumHeight(34);
   exitButton_->setMinimumHeight(34);
   right->addWidget(saveButton_);
@@ -297,11 +208,8 @@ void StudentEntryWindow::build() {
 
   // The window's own status line: the state and the hint.
   auto* status = new QHBoxLayout;
-  stateLine_ = new QLabel(kWorkingState, this);
-  stateLine_->setObjectName(QStringLiteral("状态标签"));
-  hintLine_ = new QLabel(mode_ == Mode::Add ? kAddHint : kModifyHint, this);
-  hintLine_->setObjectName(QStringLiteral("提示标签"));
-  for (QLabel* l : {stateLine_, hintLine_}) l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  stateLine_ = ui::statusPanel(this, QStringLiteral("状态标签"), kWorkingState);
+  hintLine_ = ui::statusPanel(this, QStringLiteral("提示标签"), mode_ == Mode::Add ? kAddHint : kModifyHint);
   status->addWidget(stateLine_, 2);
   status->addWidget(hintLine_, 5);
   outer->addLayout(status);
@@ -310,10 +218,10 @@ void StudentEntryWindow::build() {
   connect(pupils_, &QListWidget::currentItemChanged, this, [this] { pupilChosen(); });
   connect(studentNumber_, &QLineEdit::textEdited, this, &StudentEntryWindow::registryEdited);
   connect(idCard_, &QLineEdit::textEdited, this, [this] { idFollowsRegistry_ = false; });
-  connect(termComment_, &QPlainTextEdit::textChanged, this, &StudentEntryWindow::termCommentChanged);
-  connect(termButton_, &QPushButton::clicked, this, [this] { showTermComment(true); });
-  connect(generalButton_, &QPushButton::clicked, this, [this] { showTermComment(false); });
-  connect(clear, &QPushButton::clicked, this, &StudentEntryWindow::clearComment);
+  connect(comments_.first, &QPlainTextEdit::textChanged, this, &StudentEntryWindow::termCommentChanged);
+  connect(comments_.firstButton, &QPushButton::clicked, this, [this] { showTermComment(true); });
+  connect(comments_.secondButton, &QPushButton::clicked, this, [this] { showTermComment(false); });
+  connect(comments_.clearButton, &QPushButton::clicked, this, &StudentEntryWindow::clearComment);
   connect(choose, &QPushButton::clicked, this, &StudentEntryWindow::choosePhoto);
   connect(remove, &QPushButton::clicked, this, &StudentEntryWindow::deletePhoto);
   connect(saveButton_, &QPushButton::clicked, this, &StudentEntryWindow::save);
@@ -325,9 +233,9 @@ void StudentEntryWindow::buildFocusOrder() {
   focusOrder_ = {mode_ == Mode::Add ? static_cast<QWidget*>(classes_) : static_cast<QWidget*>(pupils_),
                  studentNumber_, name_, sex_, nationality_, birthday_, entrance_, position_, address_, telephone_,
                  residence_, nativePlace_, parentA_, nameA_, workA_, phoneA_, parentB_, nameB_, workB_, phoneB_,
-                 termComment_, saveButton_, exitButton_};
+                 comments_.first, saveButton_, exitButton_};
   for (QWidget* w : focusOrder_) w->installEventFilter(this);
-  generalComment_->installEventFilter(this);
+  comments_.second->installEventFilter(this);
   for (int i = 0; i + 1 < focusOrder_.size(); ++i) setTabOrder(focusOrder_[i], focusOrder_[i + 1]);
 }
 
@@ -335,18 +243,18 @@ bool StudentEntryWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   QWidget* w = qobject_cast<QWidget*>(watched);
-  if (w == generalComment_) w = termComment_;  // the comment place is one stop
+  if (w == comments_.second) w = comments_.first;  // the comment place is one stop
   const int at = int(focusOrder_.indexOf(w));
   if (at < 0) return QDialog::eventFilter(watched, event);
   if (watched == studentNumber_ && key->key() == Qt::Key_Minus) return true;
-  const bool comment = w == termComment_;
+  const bool comment = w == comments_.first;
   const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
   // Enter writes new lines in the comments; everywhere else it moves on.
   if ((enter && !comment) || key->key() == Qt::Key_Tab) {
     // A disabled class chooser (a class tutor's fixed class) is skipped.
     for (int step = 1; step <= focusOrder_.size(); ++step) {
       QWidget* next = focusOrder_[(at + step) % focusOrder_.size()];
-      if (next == termComment_) next = commentPanes_->currentWidget();
+      if (next == comments_.first) next = comments_.panes->currentWidget();
       if (next->isEnabled()) {
         next->setFocus(Qt::TabFocusReason);
         break;
@@ -443,8 +351,7 @@ void StudentEntryWindow::loadClass(const QString& className) {
 }
 
 void StudentEntryWindow::limitToColumns() {
-  const QHash<QString, int> lengths = db::textColumnLengths(state_.db, QStringLiteral("学籍表"));
-  const std::pair<QWidget*, const char*> boxes[] = {
+  ui::limitToColumns(db::textColumnLengths(state_.db, QStringLiteral("学籍表")), {
       {studentNumber_, "studentnumber"}, {sn_, "sn"},
       {idCard_, "idcardno"},             {name_, "name"},
       {nationality_, "nationality"},     {position_, "positon"},
@@ -453,8 +360,7 @@ void StudentEntryWindow::limitToColumns() {
       {parentA_, "parenta"},             {nameA_, "nameofparenta"},
       {workA_, "workplaceofparenta"},    {phoneA_, "telephoneofparenta"},
       {parentB_, "parentb"},             {nameB_, "nameofparentb"},
-      {workB_, "workplaceofparentb"},    {phoneB_, "telephoneofparentb"}};
-  for (const auto& [box, column] : boxes) ui::setMaxLength(box, lengths.value(QString::fromLatin1(column)));
+      {workB_, "workplaceofparentb"},    {phoneB_, "telephoneofparentb"}});
 }
 
 void StudentEntryWindow::pupilChosen() {
@@ -478,21 +384,6 @@ void StudentEntryWindow::loadPupil(QListWidgetItem* item) {
   setTitleLine(QStringLiteral("您现在修改的是%1%2同学的资料").arg(currentClass(), loaded.record.name));
 }
 
-void StudentEntryWindow::setDate(QDateEdit* edit, const QString& text, std::optional<QString>* keep) {
-  const QDate d = parseDateText(text);
-  edit->setDate(d.isValid() ? d : QDate::currentDate());
-  if (d.isValid())
-    keep->reset();
-  else
-    *keep = text;
-}
-
-QString StudentEntryWindow::dateOf(QDateEdit* edit, const std::optional<QString>& keep) const {
-  const QDate shown = edit == birthday_ ? shownBirthday_ : shownEntrance_;
-  if (keep && edit->date() == shown) return *keep;
-  return dateText(edit->date());
-}
-
 void StudentEntryWindow::fillForm(const PupilRecord& r) {
   filling_ = true;
   studentNumber_->setText(r.studentNumber);
@@ -501,10 +392,8 @@ void StudentEntryWindow::fillForm(const PupilRecord& r) {
   name_->setText(r.name);
   setComboText(sex_, r.sex);
   setComboText(nationality_, r.nationality);
-  setDate(birthday_, r.birthday, &keepBirthday_);
-  setDate(entrance_, r.entranceDate, &keepEntrance_);
-  shownBirthday_ = birthday_->date();
-  shownEntrance_ = entrance_->date();
+  birthday_->setStoredText(r.birthday);
+  entrance_->setStoredText(r.entranceDate);
   setComboText(position_, r.position);
   address_->setText(r.homeAddress);
   telephone_->setText(r.telephone);
@@ -518,8 +407,8 @@ void StudentEntryWindow::fillForm(const PupilRecord& r) {
   nameB_->setText(r.nameOfParentB);
   workB_->setText(r.workPlaceOfParentB);
   phoneB_->setText(r.telephoneOfParentB);
-  termComment_->setPlainText(r.comment);
-  generalComment_->setPlainText(r.generalComment);
+  comments_.first->setPlainText(r.comment);
+  comments_.second->setPlainText(r.generalComment);
   filling_ = false;
   idFollowsRegistry_ = false;
   showPhoto();
@@ -532,13 +421,10 @@ void StudentEntryWindow::clearForm() {
   blank.position = positionChoices().first();
   blank.parentA = QStringLiteral("父亲");
   blank.parentB = QStringLiteral("母亲");
-  blank.birthday = dateText(QDate::currentDate());
-  blank.entranceDate = blank.birthday;
+  // Dates stay empty until typed: today would be stored as a birthday.
   storedPhoto_.clear();
   pending_.drop();
   fillForm(blank);
-  keepBirthday_.reset();
-  keepEntrance_.reset();
   idFollowsRegistry_ = mode_ == Mode::Add;
   loadedId_.clear();
 }
@@ -551,8 +437,8 @@ PupilRecord StudentEntryWindow::formRecord() const {
   r.name = name_->text();
   r.sex = sex_->currentText();
   r.nationality = nationality_->currentText();
-  r.birthday = dateOf(birthday_, keepBirthday_);
-  r.entranceDate = dateOf(entrance_, keepEntrance_);
+  r.birthday = birthday_->storedText();
+  r.entranceDate = entrance_->storedText();
   r.position = position_->currentText();
   r.homeAddress = address_->text();
   r.telephone = telephone_->text();
@@ -566,8 +452,8 @@ PupilRecord StudentEntryWindow::formRecord() const {
   r.nameOfParentB = nameB_->text();
   r.workPlaceOfParentB = workB_->text();
   r.telephoneOfParentB = phoneB_->text();
-  r.comment = termComment_->toPlainText();
-  r.generalComment = generalComment_->toPlainText();
+  r.comment = comments_.first->toPlainText();
+  r.generalComment = comments_.second->toPlainText();
   return r;
 }
 
@@ -582,43 +468,17 @@ void StudentEntryWindow::registryEdited(const QString& text) {
 }
 
 void StudentEntryWindow::termCommentChanged() {
-  if (filling_) return;
-  bool cut = false;
-  const QString limited = limitCommentLines(termComment_->toPlainText(), &cut);
-  if (!cut) return;
-  filling_ = true;
-  termComment_->setPlainText(limited);
-  filling_ = false;
-  prompt_.message(commentLimitMessage());
-  termComment_->moveCursor(QTextCursor::End);
+  ui::keepWithinLimit(comments_.first, filling_, limitCommentLines, prompt_, commentLimitMessage());
 }
 
-void StudentEntryWindow::showTermComment(bool term) {
-  commentPanes_->setCurrentWidget(term ? termComment_ : generalComment_);
-  termButton_->setText(term ? QStringLiteral("● 本学期评语") : QStringLiteral("本学期评语"));
-  generalButton_->setText(term ? QStringLiteral("综合评价") : QStringLiteral("● 综合评价"));
-  commentHeading_->setText(term ? QStringLiteral(" 本学期评语：") : QStringLiteral(" 综合评价："));
-  commentNote_->setVisible(term);
-}
+void StudentEntryWindow::showTermComment(bool term) { comments_.show(term); }
 
 void StudentEntryWindow::clearComment() {
-  QPlainTextEdit* pane = qobject_cast<QPlainTextEdit*>(commentPanes_->currentWidget());
-  if (!pane || pane->toPlainText().isEmpty()) return;
-  const QString question = pane == termComment_ ? QStringLiteral("您确定要清除本学期评价的内容吗？")
-                                                : QStringLiteral("您确定要清除综合评价的内容吗？");
-  if (prompt_.askOkCancel(question, QStringLiteral("询问"))) pane->clear();
+  comments_.clearShown(prompt_, QStringLiteral("您确定要清除本学期评价的内容吗？"),
+                       QStringLiteral("您确定要清除综合评价的内容吗？"));
 }
 
-void StudentEntryWindow::showPhoto() {
-  const QByteArray& bytes = pending_.pending ? pending_.bytes : storedPhoto_;
-  QPixmap pm;
-  if (!bytes.isEmpty() && pm.loadFromData(bytes)) {
-    photo_->setPixmap(pm.scaled(kPhotoSize - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-  } else {
-    photo_->setPixmap(QPixmap());
-    photo_->setText(QStringLiteral("照  片"));
-  }
-}
+void StudentEntryWindow::showPhoto() { ui::showPhoto(photo_, pending_.pending ? pending_.bytes : storedPhoto_); }
 
 bool StudentEntryWindow::takePhotoFile(const QString& path) {
   QFile f(path);
@@ -638,7 +498,7 @@ bool StudentEntryWindow::takePhotoFile(const QString& path) {
 
 void StudentEntryWindow::choosePhoto() {
   pending_.drop();
-  const QString path = prompt_.openFile(QStringLiteral("选择学生照片"), kPhotoFilter);
+  const QString path = prompt_.openFile(QStringLiteral("选择学生照片"), ui::photoFileFilter());
   if (path.isEmpty() || !takePhotoFile(path)) showPhoto();
 }
 
@@ -651,14 +511,10 @@ void StudentEntryWindow::deletePhoto() {
   showPhoto();
 }
 
-void StudentEntryWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
-}
+void StudentEntryWindow::dragEnterEvent(QDragEnterEvent* event) { ui::acceptFileDrag(event); }
 
 void StudentEntryWindow::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty()) return;
-  const QString path = urls.first().toLocalFile();
+  const QString path = ui::firstDroppedFile(event);
   if (path.isEmpty() || !droppablePicture(path)) return;
   event->acceptProposedAction();
   takePhotoFile(path);

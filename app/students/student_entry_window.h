@@ -7,17 +7,19 @@
 
 #include "app/core/app_state.h"
 #include "app/students/student_entry_service.h"
+#include "app/ui/entry_form.h"
 #include "app/ui/prompt.h"
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
+
+namespace sa::ui {
+class DateBox;
+}
 
 namespace sa::students {
 
@@ -76,8 +78,6 @@ class StudentEntryWindow : public QDialog {
   void termCommentChanged();
   void addSavedPupil(const SaveOutcome& outcome, const PupilRecord& record);
   void updateSavedPupil(const PupilRecord& record);
-  QString dateOf(QDateEdit* edit, const std::optional<QString>& keep) const;
-  void setDate(QDateEdit* edit, const QString& text, std::optional<QString>* keep);
 
   core::AppState& state_;
   ui::Prompt& prompt_;
@@ -96,8 +96,8 @@ class StudentEntryWindow : public QDialog {
   QLineEdit* name_ = nullptr;
   QComboBox* sex_ = nullptr;
   QComboBox* nationality_ = nullptr;
-  QDateEdit* birthday_ = nullptr;
-  QDateEdit* entrance_ = nullptr;
+  ui::DateBox* birthday_ = nullptr;
+  ui::DateBox* entrance_ = nullptr;
   QComboBox* position_ = nullptr;
   QLineEdit* address_ = nullptr;
   QLineEdit* telephone_ = nullptr;
@@ -111,13 +111,7 @@ class StudentEntryWindow : public QDialog {
   QLineEdit* nameB_ = nullptr;
   QLineEdit* workB_ = nullptr;
   QLineEdit* phoneB_ = nullptr;
-  QStackedWidget* commentPanes_ = nullptr;
-  QPlainTextEdit* termComment_ = nullptr;
-  QPlainTextEdit* generalComment_ = nullptr;
-  QLabel* commentHeading_ = nullptr;
-  QLabel* commentNote_ = nullptr;
-  QPushButton* termButton_ = nullptr;
-  QPushButton* generalButton_ = nullptr;
+  ui::TextPanes comments_;  // the term comment first, the general one second
   QLabel* photo_ = nullptr;
   QPushButton* saveButton_ = nullptr;
   QPushButton* exitButton_ = nullptr;
@@ -129,12 +123,6 @@ class StudentEntryWindow : public QDialog {
   QString loadedSex_;
   QByteArray storedPhoto_;
   PendingPhoto pending_;
-  // Dates whose stored text is no date keep that text unless the picker is
-  // changed, so a save never replaces them with today's date.
-  std::optional<QString> keepBirthday_;
-  std::optional<QString> keepEntrance_;
-  QDate shownBirthday_;
-  QDate shownEntrance_;
   // In add mode the identity box follows the registry number until the user
   // types an identity number of its own.
   bool idFollowsRegistry_ = false;

@@ -1,6 +1,7 @@
 #include "app/students/student_search.h"
 
 #include "app/students/class_naming.h"
+#include "app/ui/search_keyword.h"
 
 namespace sa::students {
 
@@ -128,6 +129,10 @@ SearchOutcome searchPupils(db::Connection& db, ui::Prompt& prompt, SearchRequest
   request.text = request.text.trimmed();
   if (request.text.isEmpty()) {
     prompt.message(QStringLiteral("请输入搜索条件！"));
+    return out;
+  }
+  if (!ui::checkSearchKeyword(prompt, request.text)) {
+    out.status = SearchOutcome::Status::NoMatch;
     return out;
   }
   if (request.column.isEmpty()) request.column = QStringLiteral("name");

@@ -9,4 +9,8 @@ namespace sa::ui {
 // translation files are not installed (the texts then stay in English).
 bool installQtChinese(QCoreApplication& app);
 
+// Makes Qt's own dialogs write dates the Chinese way whatever the desktop's
+// language; called before the application object is made.
+void preferChineseDates();
+
 }  // namespace sa::ui

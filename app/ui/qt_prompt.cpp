@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace sa::ui {
 
@@ -18,9 +19,16 @@ QMessageBox::Icon qtIcon(Icon icon) {
   return QMessageBox::NoIcon;
 }
 
+// Questions default to their safe answer (否/取消): many of them confirm a
+// deletion or an initialisation, and an Enter meant for the window behind must
+// not answer them with Yes.
 int runBox(QWidget* parent, const QString& text, const QString& title, Icon icon,
-           QMessageBox::StandardButtons buttons) {
+           QMessageBox::StandardButtons buttons, QMessageBox::StandardButton safe = QMessageBox::NoButton) {
   QMessageBox box(qtIcon(icon), title.isEmpty() ? defaultTitle() : title, text, buttons, parent);
+  if (safe != QMessageBox::NoButton) {
+    box.setDefaultButton(safe);
+    box.setEscapeButton(safe);
+  }
   return box.exec();
 }
 
@@ -31,15 +39,17 @@ void QtPrompt::message(const QString& text, const QString& title, Icon icon) {
 }
 
 bool QtPrompt::askYesNo(const QString& text, const QString& title, Icon icon) {
-  return runBox(parent_, text, title, icon, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return runBox(parent_, text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtPrompt::askOkCancel(const QString& text, const QString& title, Icon icon) {
-  return runBox(parent_, text, title, icon, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  return runBox(parent_, text, title, icon, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+         QMessageBox::Ok;
 }
 
 Choice QtPrompt::askYesNoCancel(const QString& text, const QString& title, Icon icon) {
-  switch (runBox(parent_, text, title, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+  switch (runBox(parent_, text, title, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                 QMessageBox::Cancel)) {
     case QMessageBox::Yes: return Choice::Yes;
     case QMessageBox::No: return Choice::No;
     default: return Choice::Cancel;
@@ -49,10 +59,15 @@ Choice QtPrompt::askYesNoCancel(const QString& text, const QString& title, Icon 
 QString QtPrompt::qtFilter(const QString& filter) {
   const QStringList parts = filter.split(QLatin1Char('|'));
   QStringList out;
+  // A description that shows its patterns already ("Excel文件(*.xls;*.xlsx)")
+  // loses them: Qt adds them again in its own way.
+  static const QRegularExpression shownPatterns(QStringLiteral(R"(\s*[(（][^()（）]*\*[^()（）]*[)）]\s*$)"));
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    QString description = parts[i];
+    description.remove(shownPatterns);
+    out << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return out.join(QStringLiteral(";;"));
 }

@@ -35,7 +35,7 @@ QString unstorableFieldMessage(const QList<TextField>& fields) {
       return QStringLiteral("“%1”中有不能保存的字符：%2\r\n\r\n请删除这些字符或改用其他写法后再保存。")
           .arg(f.label, shown(bad));
     if (f.maxLength > 0 && f.text.size() > f.maxLength)
-      return QStringLiteral("“%1”最多只能保存%2个字，现在有%3个字。").arg(f.label).arg(f.maxLength).arg(f.text.size());
+      return QStringLiteral("“%1”最多只能保存%2个字，现在有%3个字。").arg(f.label, QString::number(f.maxLength), QString::number(f.text.size()));
   }
   return {};
 }

@@ -19,6 +19,19 @@ namespace sa::update {
 namespace {
 const QString kCheckingHint = QStringLiteral("正在检测新版本，请稍候....");
 const QString kConnectingHint = QStringLiteral("正在连接服务器，请稍侯...");
+// Why a list could not be fetched, in the user's words where Qt has none.
+QString fetchFailure(QNetworkReply::NetworkError error, int status, const QString& qtText) {
+  if (status != 0 && status != 200) return QStringLiteral("服务器回答 HTTP ") + QString::number(status);
+  switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("服务器拒绝连接");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("找不到服务器");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("服务器没有及时回答");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("服务器中断了连接");
+    default: return qtText;
+  }
+}
+
 }  // namespace
 
 UpdateCheck::UpdateCheck(core::AppState& state, QByteArray updaterImage, CheckHooks hooks, QObject* parent)
@@ -53,7 +66,9 @@ void UpdateCheck::check() {
 
   const QUrl url(state_.updateUrl);
   const QString scheme = url.scheme().toLower();
+  failure_.clear();
   if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    failure_ = QStringLiteral("升级列表地址无效（") + state_.updateUrl + QStringLiteral("）");
     finish(CheckOutcome::NoValidList);
     return;
   }
@@ -80,11 +95,13 @@ void UpdateCheck::listArrived() {
   reply->deleteLater();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (overflow_ || reply->error() != QNetworkReply::NoError || status != 200) {
+    failure_ = overflow_ ? QStringLiteral("升级列表太大") : fetchFailure(reply->error(), status, reply->errorString());
     finish(CheckOutcome::NoValidList);
     return;
   }
   const std::optional<UpdateList> list = parseUpdateList(reply->read(kMaxListBytes + 1));
   if (!list) {
+    failure_ = QStringLiteral("升级列表的格式不对");
     finish(CheckOutcome::NoValidList);
     return;
   }

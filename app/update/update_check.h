@@ -44,6 +44,8 @@ class UpdateCheck : public QObject {
   // not started twice.
   void check();
   bool running() const;
+  // Why the last check found no valid list ("" when it did).
+  QString failure() const { return failure_; }
 
   static QString updaterFileName() { return QStringLiteral("软件升级.exe"); }
 
@@ -66,6 +68,7 @@ class UpdateCheck : public QObject {
   QTimer* deadline_;
   int fetchMs_ = 5000;
   bool overflow_ = false;
+  QString failure_;
 };
 
 }  // namespace sa::update

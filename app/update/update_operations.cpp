@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QThread>
 #include <QTimer>
+#include <memory>
+#include <utility>
 
 #include "app/core/main_window.h"
 #include "app/core/splash_window.h"
@@ -11,7 +13,7 @@
 
 namespace sa::update {
 
-UpdateCheck* registerUpdateOperations(core::MainWindow& window, core::AppState& state,
+UpdateCheck* registerUpdateOperations(core::MainWindow& window, core::AppState& state, ui::Prompt& prompt,
                                       std::function<core::SplashWindow*()> splash,
                                       std::function<void()> endApplication) {
   auto* timer = new QTimer(&window);
@@ -37,7 +39,18 @@ UpdateCheck* registerUpdateOperations(core::MainWindow& window, core::AppState& 
     if (QThread::currentThread()->loopLevel() != 1) return;
     check->check();
   });
-  window.operations().setHandler(QStringLiteral("软件升级"), [check] { check->check(); });
+  // Only the user's own request is answered with a message; a request made
+  // while a check runs joins that check.
+  auto asked = std::make_shared<bool>(false);
+  window.operations().setHandler(QStringLiteral("软件升级"), [check, asked] {
+    *asked = true;
+    check->check();
+  });
+  QObject::connect(check, &UpdateCheck::checked, check, [check, asked, &prompt](CheckOutcome outcome) {
+    if (!std::exchange(*asked, false)) return;
+    if (outcome == CheckOutcome::NoValidList)
+      prompt.message(QStringLiteral("无法连接升级服务器：") + check->failure(), QStringLiteral("提示"));
+  });
   timer->start();
   return check;
 }

@@ -192,3 +192,28 @@ TEST_F(DbfReaderTest, RefusesDamagedForeignAndOversizedFiles) {
   EXPECT_TRUE(readDbf(good, &sheet));
   EXPECT_EQ(sheet.rows.size(), 5);
 }
+
+// 255 one-byte fields and a million records: 256 MB on disk (written as a
+// sparse file here) and 255 million cells, every one of them empty.
+TEST_F(DbfReaderTest, AHugeTableOfEmptyCellsEndsInOneMessage) {
+  QVector<RawField> fields;
+  for (int i = 1; i <= 255; ++i) fields.append({"F" + QByteArray::number(i), 'C', 1});
+  QByteArray header = dbfBytes(0x03, fields, {});
+  header.chop(1);  // the end-of-file mark goes after the records
+  qToLittleEndian<quint32>(1000000, header.data() + 4);
+  const QString path = file(QStringLiteral("huge.dbf"), header);
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.resize(header.size() + 1000000LL * 256 + 1));
+  }
+  const QString fault = sa::test::boundedRead(
+      [&] {
+        Sheet sheet;
+        QString error;
+        const bool read = readDbf(path, &sheet, &error);
+        return read || !sheet.rows.isEmpty() ? QStringLiteral("(read)") : error;
+      },
+      QStringLiteral("文件太大，不能读取。"));
+  EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+}

@@ -8,6 +8,7 @@
 
 #include "common/gbk.h"
 #include "common/ini_file.h"
+#include "tests/support/file_access.h"
 
 namespace sa {
 namespace {
@@ -193,6 +194,29 @@ TEST_F(CommonIniFile, WriteFailsWhereTheFileCannotBeWritten) {
   for (const QString& p : paths) {
     SCOPED_TRACE(p.toStdString());
     EXPECT_FALSE(IniFile(p).write(u8("a"), u8("k"), u8("1")));
+  }
+}
+
+TEST_F(CommonIniFile, UsersDatIsReadableByItsOwnerOnly) {
+  // User names and wage formulas: new or left readable by an older version,
+  // the file is readable by its owner alone once written.
+  for (const char* name : {"Users.dat", "USERS.DAT"}) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (existed ? " existed" : " new"));
+      QTemporaryDir folder;
+      const QString file = folder.filePath(QString::fromLatin1(name));
+      if (existed) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[User]\r\nUser1=甲\r\n");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther));
+      }
+      ASSERT_TRUE(IniFile(file).write(u8("User"), u8("User2"), u8("乙")));
+      EXPECT_TRUE(test::ownerOnly(file));
+      EXPECT_EQ(IniFile(file).read(u8("User"), u8("User2")), u8("乙"));
+    }
   }
 }
 

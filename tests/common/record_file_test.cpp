@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/record_file.h"
+#include "tests/support/file_access.h"
 
 namespace sa::records {
 namespace {
@@ -65,6 +66,19 @@ TEST(RecordFile, FilesAreWrittenWholeAndADamagedFileIsNotRead) {
   ASSERT_TRUE(cut.resize(22));
   cut.close();
   EXPECT_FALSE(readFile(path, small()));
+}
+
+TEST(RecordFile, ScoreCachesAreReadableByTheOwnerOnly) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("2601QiZhong.wdb"));
+  const QVector<QStringList> records = {{QStringLiteral("1382"), QStringLiteral("甲"), QStringLiteral("90")}};
+  ASSERT_TRUE(writeFile(path, small(), records));
+  EXPECT_TRUE(test::ownerOnly(path));
+  // A cache an older version left readable by everyone is closed on rewrite.
+  ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther));
+  ASSERT_TRUE(writeFile(path, small(), records));
+  EXPECT_TRUE(test::ownerOnly(path));
 }
 
 }  // namespace

@@ -235,3 +235,114 @@ TEST_F(SpreadsheetReaderTest, ReadsTheTestSupportWorkbooks) {
     EXPECT_EQ(sheet.rows, rows.mid(1)) << c.name.toStdString();
   }
 }
+
+// Files small on disk that hold or declare a great deal. Each must end in one
+// message within a few seconds, without the reader's memory running away
+// (see boundedRead: the read runs in a child process).
+TEST_F(SpreadsheetReaderTest, HostileWorkbooksEndInOneMessage) {
+  using sa::test::RepeatedPart;
+  const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+                          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+  const QByteArray tail = "</sheetData></worksheet>";
+  auto text = [](const char* ref, const char* t) {
+    return QByteArray("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+  };
+  auto book = [&](const QString& name, RepeatedPart sheet, const std::vector<RepeatedPart>& more = {}) {
+    sheet.name = QStringLiteral("xl/worksheets/first.xml");
+    std::vector<RepeatedPart> parts{{QStringLiteral("xl/workbook.xml"), workbookXml()},
+                                    {QStringLiteral("xl/_rels/workbook.xml.rels"), relsXml()}, sheet};
+    parts.insert(parts.end(), more.begin(), more.end());
+    const QString path = dir.filePath(name);
+    QString error;
+    EXPECT_TRUE(sa::test::writeRepeatedZip(path, parts, &error)) << error.toStdString();
+    return path;
+  };
+  const QString tooBig = QStringLiteral("文件太大，不能读取。");
+  const struct {
+    const char* what;
+    QString path;
+    QString error;
+  } cases[] = {
+      {"5,000 rows in A-B and one text in XFD1",
+       book(QStringLiteral("wide.xlsx"), {{}, head + "<row r=\"1\">" + text("A1", "姓名") + text("XFD1", "x") + "</row>",
+                                          "<row><c><v>1</v></c><c><v>2</v></c></row>", 5000, tail}),
+       tooBig},
+      {"A1 and XFD1048576",
+       book(QStringLiteral("corners.xlsx"), {{}, head + "<row r=\"1\">" + text("A1", "a") + "</row><row r=\"1048576\">" +
+                                                     text("XFD1048576", "z") + "</row>" + tail}),
+       tooBig},
+      {"150 million empty rows", book(QStringLiteral("rows.xlsx"), {{}, head, "<row/>", 150'000'000, tail}),
+       QStringLiteral("工作表超过1048576行或16384列，不能读取。")},
+      {"40 million shared strings",
+       book(QStringLiteral("shared.xlsx"), {{}, head + "<row><c t=\"s\"><v>0</v></c></row>" + tail},
+            {{QStringLiteral("xl/sharedStrings.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst>", "<si><t/></si>",
+              40'000'000, "</sst>"}}),
+       tooBig},
+      {"a gigabyte of blanks", book(QStringLiteral("blanks.xlsx"), {{}, head, " ", 1'000'000'000, tail}), tooBig},
+      {"a comment of 200 MB", book(QStringLiteral("comment.xlsx"), {{}, head + "<!--", "x", 200'000'000, "-->" + tail}),
+       tooBig},
+      {"ten .xls sheets each declaring 65,536 rows by 256 columns",
+       file(QStringLiteral("sheets.xls"), xlsBytes({{0, 0, QStringLiteral("a")}}, 1200, {10, 65536, 256})), tooBig},
+      {"the same in a 3 KB workbook (its stream in the mini stream)",
+       file(QStringLiteral("mini.xls"), xlsBytes({{0, 0, QStringLiteral("a")}}, 1200, {20, 65536, 256, 0, true})), tooBig},
+  };
+  for (const auto& c : cases) {
+    const QString fault = sa::test::boundedRead(
+        [&] {
+          Sheet sheet;
+          QString error;
+          const bool read = readFirstSheet(c.path, &sheet, &error);
+          return read || !sheet.headings.isEmpty() || !sheet.rows.isEmpty() ? QStringLiteral("(read)") : error;
+        },
+        c.error);
+    EXPECT_TRUE(fault.isEmpty()) << c.what << ": " << fault.toStdString();
+  }
+
+  // A sheet at the cell ceiling is still read, within the same memory (a
+  // few seconds: two million cells).
+  const QString full = book(QStringLiteral("full.xlsx"),
+                            {{}, head, "<row>" + QByteArray("<c><v>7</v></c>").repeated(20) + "</row>", (2 << 20) / 20, tail});
+  const QString fault = sa::test::boundedRead(
+      [&] {
+        Sheet sheet;
+        QString error;
+        if (!readFirstSheet(full, &sheet, &error)) return error;
+        return QStringLiteral("%1×%2").arg(sheet.rows.size() + 1).arg(sheet.headings.size());
+      },
+      QStringLiteral("%1×20").arg((2 << 20) / 20), 15);
+  EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+}
+
+// Sheets keep their cells apart until the end: what a sheet declares or
+// leaves empty takes no room, and the result is laid out as before.
+TEST_F(SpreadsheetReaderTest, DeclaredAndEmptyRoomCostsNothing) {
+  Sheet sheet;
+  QString error;
+  ASSERT_TRUE(readFirstSheet(file(QStringLiteral("declared.xls"),
+                                  xlsBytes({{0, 0, QStringLiteral("姓名")}, {0, 2, QStringLiteral("班级")}, {2, 0, QStringLiteral("张三")}},
+                                           1200, {3, 5000, 100})),
+                             &sheet, &error))
+      << error.toStdString();
+  EXPECT_EQ(sheet.headings, (QStringList{QStringLiteral("姓名"), QString(), QStringLiteral("班级")}));
+  EXPECT_EQ(sheet.rows, (QVector<QStringList>{{QString(), QString(), QString()}, {QStringLiteral("张三"), QString(), QString()}}));
+  ASSERT_TRUE(readFirstSheet(file(QStringLiteral("small.xls"),
+                                  xlsBytes({{0, 0, QStringLiteral("姓名")}, {1, 0, 95.0}}, 1200, {1, 0, 0, 0, true})),
+                             &sheet, &error))
+      << error.toStdString();
+  EXPECT_EQ(sheet.rows, (QVector<QStringList>{{QStringLiteral("95")}}));
+
+  // Far-apart cells within the cell ceiling, and a later cell replacing an
+  // earlier one at the same place.
+  const QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c></row>"
+                          "<row r=\"3000\"><c r=\"CV3000\"><v>1</v></c><c r=\"CV3000\"><v>2</v></c></row>";
+  ASSERT_TRUE(readFirstSheet(xlsx(sheetXml(rows)), &sheet, &error)) << error.toStdString();
+  ASSERT_EQ(sheet.rows.size(), 2999);
+  EXPECT_EQ(sheet.headings.size(), 100);
+  EXPECT_EQ(sheet.rows.last().last(), QStringLiteral("2"));
+  EXPECT_EQ(sheet.rows.first(), QStringList(100));
+
+  Limits few;
+  few.maxCells = 100;
+  EXPECT_FALSE(readFirstSheet(xlsx(sheetXml(rows)), &sheet, &error, few));
+  EXPECT_EQ(error, QStringLiteral("文件太大，不能读取。"));
+}

@@ -180,7 +180,7 @@ TEST_F(AccountPages, OfficesPage) {
 }
 
 TEST_F(AccountPages, RegistrationFromTheLoginPageAndBack) {
-  staff(QStringLiteral("钱老师"), QStringLiteral("1111"));
+  staff(QStringLiteral("钱老师"), QStringLiteral("1100"));
   open(0);
   click("按钮_注册");
   EXPECT_EQ(window->windowTitle(), QStringLiteral("用户注册"));
@@ -288,7 +288,7 @@ TEST_F(AccountPages, MenuItemsTestTheirLevelsBeforeOpening) {
       {"李主任", "FTP服务器设置", false, "  抱歉！您没有当前的操作权限！  "},
       {"张校长", "FTP服务器设置", true, nullptr},
       {"王老师", "教员权限批量设置", false, "  抱歉！您没有当前的操作权限！  "},
-      {"李主任", "教员权限批量设置", false, "文件FunctionTwo.dll不存在，不能使用。"},
+      {"李主任", "教员权限批量设置", false, "本机没有安装“教员权限批量设置”功能，不能使用。"},
       {"王老师", "普通管理员资料修改", false, "  抱歉！您没有当前的操作权限！  "},
       {"李主任", "学校处室设置", true, nullptr},
       {"王老师", "修改密码", true, nullptr},
@@ -345,6 +345,27 @@ TEST_F(AccountPages, MenuItemOpensThePageThroughTheController) {
   EXPECT_EQ(state.user.levelText, QStringLiteral("1110"));
   EXPECT_EQ(main->findChild<QLabel*>(QStringLiteral("权限标签"))->text(), QStringLiteral("1110"));
   EXPECT_EQ(prompt.messages().last(), QStringLiteral("   当前管理员数据已成功修改！  "));
+}
+
+// Each page sits at the top of a window sized for it, whatever page the
+// window showed before (the login page is taller).
+TEST_F(AccountPages, EachPageGetsAWindowOfItsOwnSize) {
+  const struct {
+    int mode;
+    const char* field;
+  } cases[] = {{6, "编辑框_用户名"}, {7, "FTP服务器地址"}, {1, "添加修改用户名"}};
+  for (const int before : {0, 3, 4}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(c.mode));
+      open(before);
+      open(c.mode);
+      QWidget* field = findNamed<QWidget>(*window, c.field);
+      ASSERT_NE(field, nullptr);
+      EXPECT_LT(field->mapTo(window.get(), QPoint(0, 0)).y(), 120);
+      EXPECT_LE(window->height(), window->sizeHint().height() + 8);
+      EXPECT_LT(window->height(), 340);
+    }
+  }
 }
 
 }  // namespace

@@ -16,8 +16,24 @@ class AccountRegistration : public AccountTest {
   AccountRegistrationService service{state, prompt};
 };
 
-TEST_F(AccountRegistration, StaffMemberWhoseRowSays1111IsRegisteredAt1100) {
-  staff(QStringLiteral("钱老师"), QStringLiteral("1111"), QStringLiteral("-"));
+TEST_F(AccountRegistration, AStaffRowAbove1100SendsThePersonToAnAdministrator) {
+  // A super administrator whose account was deleted, and other spellings of
+  // levels above 1100: nobody at the login page may take them.
+  for (const char* staffLevel : {"1111", "1110", "9999", " 1111"}) {
+    SCOPED_TRACE(staffLevel);
+    seed();
+    exec(QStringLiteral("delete from users where User='张校长'"));
+    exec(QStringLiteral("update 教员表 set Level='%1' where Name='张校长'").arg(QString::fromLatin1(staffLevel)));
+    prompt.clear();
+    EXPECT_EQ(registerAs(QStringLiteral("张校长"), QStringLiteral("abc123")), Outcome::Refused);
+    EXPECT_EQ(prompt.messages(), QStringList{kRegistrationNeedsAdministrator});
+    EXPECT_FALSE(exists(QStringLiteral("张校长")));
+    EXPECT_EQ(service.failures(), 0);  // a staff member, not a stranger
+  }
+}
+
+TEST_F(AccountRegistration, AStaffRowAt1100RegistersWithOfficeTutorClassAndTeachingLists) {
+  staff(QStringLiteral("钱老师"), QStringLiteral("1100"), QStringLiteral("-"));
   exec(QStringLiteral("insert into 班级表 (Class,GradeID,ClassID,ClassTutor,Subject2T) values ('初三2班','3','2','钱老师','钱老师')"));
   ASSERT_EQ(registerAs(QStringLiteral("钱老师"), QStringLiteral("abc123")), Outcome::Registered);
   EXPECT_EQ(prompt.last().text, QStringLiteral("注册成功，系统可能已分配给您一定的权限。"));

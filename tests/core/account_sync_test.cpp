@@ -96,8 +96,37 @@ TEST_F(AccountSync, Below1111TheStaffTableNeitherMakesNorRemovesSuperAdministrat
   ASSERT_TRUE(sync());
   EXPECT_EQ(level(QStringLiteral("周老师")), QStringLiteral("1100"));
   EXPECT_EQ(level(QStringLiteral("王老师")), QStringLiteral("1100"));
-  EXPECT_EQ(level(QStringLiteral("赵干事")), QStringLiteral("1110"));
+  EXPECT_EQ(level(QStringLiteral("赵干事")), QStringLiteral("1000"));  // nor an administrator
   EXPECT_TRUE(exists(QStringLiteral("陈校长")));
+}
+
+TEST_F(AccountSync, NoAccountIsRaisedAbove1100OnlyAnAdministratorRaisesIt) {
+  // Registered at the login page while the staff row said 1100; the row now
+  // says 1111 (or the registration happened before the refusal existed).
+  staff(QStringLiteral("钱老师"), QStringLiteral("1111"), QStringLiteral("校长室"));
+  exec(QStringLiteral("insert into users (User,Level) values ('钱老师','1100')"));
+  exec(QStringLiteral("update 教员表 set Level='1111' where Name='李主任'"));
+  exec(QStringLiteral("update 教员表 set Level=' 1110' where Name='赵干事'"));
+  exec(QStringLiteral("update 教员表 set Level='1000' where Name='王老师'"));  // lowering still follows
+  exec(QStringLiteral("update 教员表 set Level='1110' where Name='陈校长'"));
+  logIn(QStringLiteral("张校长"));
+  ASSERT_TRUE(sync());
+  EXPECT_EQ(level(QStringLiteral("钱老师")), QStringLiteral("1100"));
+  EXPECT_EQ(level(QStringLiteral("李主任")), QStringLiteral("1110"));
+  EXPECT_EQ(level(QStringLiteral("赵干事")), QStringLiteral("1000"));
+  EXPECT_EQ(level(QStringLiteral("王老师")), QStringLiteral("1000"));
+  EXPECT_EQ(level(QStringLiteral("陈校长")), QStringLiteral("1110"));
+  EXPECT_EQ(scalar(QStringLiteral("select Office from users where User='钱老师'")), QStringLiteral("校长室"));
+  EXPECT_EQ(prompt.messages(),
+            QStringList{kSuccess + QStringLiteral("\r\n教员表中权限更高的用户未被提升为管理员：李主任、钱老师、赵干事"
+                                                  "\r\n如需提升，请在“普通管理员资料修改”中设置。")});
+
+  // An administrator raises the account on purpose; the next run keeps it.
+  ASSERT_TRUE(AccountUserService(state, prompt).setLevelCode(QStringLiteral("钱老师"), QStringLiteral("4")));
+  prompt.clear();
+  ASSERT_TRUE(sync());
+  EXPECT_EQ(level(QStringLiteral("钱老师")), QStringLiteral("1111"));
+  EXPECT_FALSE(prompt.messages().first().contains(QStringLiteral("钱老师")));
 }
 
 TEST_F(AccountSync, TutorsAndTeachingListsAreRebuiltFormerTutorsLoseTheirClass) {

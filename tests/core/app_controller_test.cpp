@@ -85,8 +85,10 @@ TEST_F(Startup, ASecondCopyOfTheSameInstallationEndsAtOnce) {
   AppState secondState;
   secondState.appDir = dir.path();
   AppController second(secondState, prompt);
+  prompt.clear();
   EXPECT_FALSE(second.start(serverSettings()));
   EXPECT_FALSE(second.mainWindow());
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("本程序已经在运行。")});
 }
 
 }  // namespace

@@ -67,7 +67,10 @@ TEST_F(Login, SuccessFillsTheSharedStateAndMarksTheAccountOnline) {
   EXPECT_EQ(u.classList, QStringLiteral("'初中3年级2班'"));
   EXPECT_EQ(u.classIdList, QStringLiteral("'2'"));
   EXPECT_EQ(u.classTutor, QStringLiteral("初中3年级2班"));
-  EXPECT_EQ(u.passwordExpression, QStringLiteral("SHA1(CONCAT(UPPER('王老师'),':',UPPER('Secret1')))"));
+  // The stored digest as a literal: logout compares with it, and the typed
+  // password is nowhere in it.
+  EXPECT_EQ(u.passwordExpression,
+            QLatin1Char('\'') + scalar(QStringLiteral("select PassWord from users where User='王老师'")) + QLatin1Char('\''));
   EXPECT_EQ(online(QStringLiteral("王老师")), QStringLiteral("1"));
   EXPECT_EQ(scalar(QStringLiteral("select LastIP from users where User='王老师'")), u.localIps);
   EXPECT_TRUE(u.localIps.isEmpty() || u.localIps.endsWith(QLatin1Char(' ')));

@@ -1,5 +1,7 @@
 // The main window offscreen: its frame, routing, pages and the main screen.
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QSet>
@@ -93,6 +95,26 @@ TEST_F(MainWindowFrame, ToolbarHas36PositionsWithSeparatorsWhereDesigned) {
     EXPECT_FALSE(button(disabled)->isEnabled()) << disabled;
 }
 
+// The short texts on the toolbar's tiles are drawn at the size they are shown
+// and no smaller than the desktop's smallest readable text.
+TEST_F(MainWindowFrame, ToolbarTextsAreReadable) {
+  const int smallest = QFontInfo(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont)).pixelSize();
+  const QSize shown = window->toolBar()->iconSize();
+  for (const char* caption : {"修改学生资料", "学生资料列表", "下一条记录"}) {
+    const QImage tile = button(caption)->icon().pixmap(shown).toImage();
+    int top = tile.height(), bottom = -1;
+    for (int y = 0; y < tile.height(); ++y)
+      for (int x = 0; x < tile.width(); ++x) {
+        const QRgb p = tile.pixel(x, y);
+        if (qAlpha(p) > 200 && qRed(p) > 235 && qGreen(p) > 235 && qBlue(p) > 235) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    EXPECT_GE(bottom - top + 1, std::max(10, smallest * 7 / 10)) << caption;
+  }
+}
+
 TEST_F(MainWindowFrame, EveryItemRunsThroughTheDispatcherWithItsLevelTest) {
   login(QStringLiteral("1100"));
   int runs = 0;
@@ -121,7 +143,7 @@ TEST_F(MainWindowFrame, EveryItemRunsThroughTheDispatcherWithItsLevelTest) {
   // Items of later subsystems without a handler do nothing visible.
   prompt.clear();
   login(QStringLiteral("1111"));
-  for (const char* caption : {"校务设置", "教学资料管理", "软件升级", "添加一行", "保存图片", "打印开始行"})
+  for (const char* caption : {"校务设置", "软件升级", "添加一行", "保存图片", "打印开始行"})
     item(caption)->trigger();
   EXPECT_TRUE(prompt.shown().empty());
 }
@@ -279,7 +301,7 @@ TEST_F(MainWindowFrame, StatusBarAndUserPageAfterLogin) {
 TEST_F(MainWindowFrame, RecordButtonsMoveInTheCurrentListAndStopAtItsEnds) {
   int row = 1;
   window->showPage(3);
-  window->setRecordNavigator({[] { return 3; }, [&] { return row; }, [&](int r) { row = r; }});
+  window->setRecordNavigator({[] { return 3; }, [&] { return row; }, [&](int r) { row = r; }, nullptr});
   EXPECT_TRUE(button("下一条记录")->isEnabled());
   button("上一条记录")->trigger();
   EXPECT_EQ(row, 0);
@@ -307,24 +329,15 @@ TEST(WelcomeLine, DateAndWeekdayNumeral) {
 
 TEST_F(MainWindowFrame, SideLibrariesAndHelpTellWhatIsMissing) {
   login(QStringLiteral("1111"));
-  const struct {
-    const char* item;
-    const char* message;
-  } cases[] = {
-      {"成绩综合打印", "文件FunctionOne.dll不存在，不能使用。"},
-      {"登分表取高分成绩", "文件FunctionOne.dll不存在，不能使用。"},
-      {"学校文件管理", "文件FunctionTwo.dll不存在，不能使用。"},
-      {"教员权限批量设置", "文件FunctionTwo.dll不存在，不能使用。"},
-      {"屏幕截图", "支持文件PicPicking.dll不存在。"},
-      {"使用手册 ", "文件Help.chm不存在，不能使用。"},
-  };
-  for (const auto& c : cases) {
+  // The libraries are Windows files: here the user hears that the function is
+  // not installed, not which file is missing.
+  for (const char* c : {"成绩综合打印", "登分表取高分成绩", "学校文件管理", "教员权限批量设置", "屏幕截图"}) {
     prompt.clear();
-    item(c.item)->trigger();
-    ASSERT_EQ(prompt.shown().size(), 1u) << c.item;
-    EXPECT_EQ(prompt.last().text, QString::fromUtf8(c.message));
-    EXPECT_EQ(prompt.last().title, QStringLiteral("缺少文件"));
-    EXPECT_EQ(prompt.last().icon, ui::Icon::Error);
+    item(c)->trigger();
+    ASSERT_EQ(prompt.shown().size(), 1u) << c;
+    EXPECT_EQ(prompt.last().text, QStringLiteral("本机没有安装“%1”功能，不能使用。").arg(QString::fromUtf8(c)));
+    EXPECT_EQ(prompt.last().title, QStringLiteral("提示"));
+    EXPECT_FALSE(prompt.last().text.contains(QStringLiteral(".dll")));
   }
   // A library file that is no loadable library is reported, not called.
   QFile fake(state.localPath(QStringLiteral("FunctionOne.dll")));
@@ -336,7 +349,11 @@ TEST_F(MainWindowFrame, SideLibrariesAndHelpTellWhatIsMissing) {
   EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("文件FunctionOne.dll无法加载，不能使用。")});
 }
 
+// A school that supplies its own Help.chm keeps it: the topic of each page.
 TEST_F(MainWindowFrame, ContextHelpFollowsTheCurrentPage) {
+  QFile chm(state.localPath(QStringLiteral("Help.chm")));
+  ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
+  chm.close();
   EXPECT_EQ(core::helpTopicForPage(0), QStringLiteral("Help.chm::/index.html"));
   EXPECT_EQ(core::helpTopicForPage(6), QStringLiteral("Help.chm::/7banwuguanli.html#zzz"));
   EXPECT_EQ(core::helpTopicForPage(13), QStringLiteral("Help.chm::/shujudaoru.html"));
@@ -405,12 +422,49 @@ TEST_F(MainWindowFrame, InterfaceStylesReachEveryWindow) {
   EXPECT_NE(QApplication::palette().color(QPalette::Window), dark);
 }
 
+TEST(PlatformTools, TheDesktopsOwnToolsComeFirstAndTheBareX11CalculatorLast) {
+  using core::Tool;
+  const struct {
+    const char* desktop;
+    const char* editor;
+    const char* calculator;
+  } cases[] = {
+      {"ubuntu:GNOME", "gnome-text-editor", "gnome-calculator"},
+      {"KDE", "kate", "kcalc"},
+      {"XFCE", "mousepad", "galculator"},
+      {"", "gnome-text-editor", "gnome-calculator"},
+  };
+  for (const auto& c : cases) {
+    const QString desktop = QString::fromUtf8(c.desktop);
+    EXPECT_EQ(core::toolCandidates(Tool::TextEditor, desktop).first(), QString::fromUtf8(c.editor)) << c.desktop;
+    QStringList calculators = core::toolCandidates(Tool::Calculator, desktop);
+    EXPECT_EQ(calculators.first(), QString::fromUtf8(c.calculator)) << c.desktop;
+    EXPECT_EQ(calculators.last(), QStringLiteral("xcalc")) << c.desktop;
+    EXPECT_EQ(calculators.removeDuplicates(), 0) << c.desktop;
+  }
+}
+
+TEST_F(MainWindowFrame, ItemsNotProvidedSaySo) {
+  login(QStringLiteral("1111"));
+  for (const char* c : {"EXCEL与系统数据校准", "教学资料管理"}) {
+    prompt.clear();
+    item(c)->trigger();
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("“%1”功能暂未提供。").arg(QString::fromUtf8(c))});
+  }
+}
+
 TEST_F(MainWindowFrame, MusicMarksOnlyWhatPlays) {
   login(QStringLiteral("1000"));
   core::BackgroundMusic& music = window->music();
   music.setPlayer(QString());
-  item("背景音乐一")->trigger();
-  EXPECT_FALSE(item("背景音乐一")->isChecked()) << "nothing plays without a player";
+  for (const char* c : {"背景音乐一", "背景音乐二", "其它音乐"}) {
+    prompt.clear();
+    item(c)->trigger();
+    EXPECT_FALSE(item(c)->isChecked()) << "nothing plays without a player";
+    EXPECT_EQ(prompt.messages(),
+              QStringList{QStringLiteral("本机没有可以播放音乐的程序（如 mpv、ffplay 或 vlc），不能播放背景音乐。")})
+        << c;
+  }
 
   // A stand-in player: a script that keeps running like a looping player.
   const QString player = state.localPath(QStringLiteral("player.sh"));

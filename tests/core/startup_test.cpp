@@ -11,6 +11,7 @@
 #include "common/gbk.h"
 #include "common/ini_file.h"
 #include "tests/support/qt_test_app.h"
+#include "tests/support/test_database.h"
 
 namespace sa::core {
 namespace {
@@ -118,6 +119,75 @@ TEST(StartupFiles, BannerIsWrittenOnceAndFoldersCreated) {
   EXPECT_EQ(f.readAll(), QByteArray("own banner"));
   createFolders(dir.path());
   EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("skn"))).exists());
+}
+
+TEST(ConnectionSecurity, ReadFromConfigIni) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("config.ini"));
+  const QString absoluteCa = dir.filePath(QStringLiteral("certs/ca.pem"));
+  const struct {
+    const char* tls;  // nullptr: no key
+    QString ca;       // null: no key
+    bool on;
+    QString caFile;
+  } cases[] = {
+      {nullptr, {}, false, {}},
+      {"", QStringLiteral("ca.pem"), false, {}},  // the CA alone does not switch TLS on
+      {"0", {}, false, {}},
+      {" Off ", {}, false, {}},
+      {"no", {}, false, {}},
+      {"FALSE", {}, false, {}},
+      {"1", {}, true, {}},
+      {"yes", QStringLiteral(" "), true, {}},
+      {"ja", {}, true, {}},  // a misspelt "on" must not leave the line unencrypted
+      {"1", QStringLiteral("ca.pem"), true, dir.filePath(QStringLiteral("ca.pem"))},
+      {"1", QStringLiteral("certs/ca.pem"), true, absoluteCa},
+      {"1", absoluteCa, true, absoluteCa},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tls ? c.tls : "(none)") + " / " + c.ca.toStdString());
+    QFile::remove(path);
+    IniFile ini(path);
+    ini.write(QStringLiteral("School"), QStringLiteral("Name"), QStringLiteral("实验中学"));
+    if (c.tls) ini.write(QStringLiteral("Connection"), QStringLiteral("TLS"), QString::fromUtf8(c.tls));
+    if (!c.ca.isNull()) ini.write(QStringLiteral("Connection"), QStringLiteral("CA"), c.ca);
+    const ConnectionSecurity s = readConnectionSecurity(path);
+    EXPECT_EQ(s.requireTls, c.on);
+    EXPECT_EQ(s.caFile, c.caFile);
+  }
+  EXPECT_FALSE(readConnectionSecurity(dir.filePath(QStringLiteral("missing.ini"))).requireTls);
+}
+
+// The test server has no TLS: with the switch on, start-up must not connect,
+// and its message says why.
+TEST(ConnectionSecurity, StartUpRefusesAServerWithoutTls) {
+  QTemporaryDir dir;
+  const db::ConnectionParams server = test::serverParams();
+  AppState state;
+  state.appDir = dir.path();
+  state.serverAddress = server.host;
+  state.serverPort = server.port;
+  state.mysqlUser = server.user;
+  state.mysqlPassword = server.password;
+  ASSERT_TRUE(connectToServer(state)) << state.db.lastError().toStdString();
+  EXPECT_TRUE(state.db.query(QStringLiteral("select 1")));
+  state.db.close();
+
+  IniFile(state.configIniPath()).write(QStringLiteral("Connection"), QStringLiteral("TLS"), QStringLiteral("1"));
+  EXPECT_FALSE(connectToServer(state));
+  const QString text = connectionFailureText(state.db);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("连接服务器失败！\r\n\r\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("服务器没有开启加密连接（TLS）"))) << text.toStdString();
+  // Later statements try again, and are refused the same way.
+  EXPECT_FALSE(state.db.query(QStringLiteral("select 1")));
+  state.db.close();
+
+  // Other failures keep the plain message.
+  IniFile(state.configIniPath()).write(QStringLiteral("Connection"), QStringLiteral("TLS"), QStringLiteral("0"));
+  state.mysqlPassword += QStringLiteral("-wrong");
+  EXPECT_FALSE(connectToServer(state));
+  EXPECT_EQ(connectionFailureText(state.db), QStringLiteral("连接服务器失败！"));
+  state.db.close();
 }
 
 }  // namespace

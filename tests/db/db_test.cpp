@@ -161,5 +161,15 @@ TEST_F(DbLayer, TransactionRollsBackUnlessCommitted) {
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from t")), QStringLiteral("1"));
 }
 
+// Every server of the scripts keeps its temporary files in its own folder: a
+// server started on /tmp would delete the live temporary tables of the others
+// when it starts.
+TEST_F(DbLayer, TheScriptsServerKeepsItsTemporaryFilesInItsOwnFolder) {
+  const QString dir = qEnvironmentVariable("SA_TEST_DB_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "needs the server of scripts/test.sh";
+  const QString tmpdir = scalar(QStringLiteral("select @@tmpdir"));
+  EXPECT_TRUE(tmpdir.startsWith(dir + QLatin1Char('/'))) << tmpdir.toStdString();
+}
+
 }  // namespace
 }  // namespace sa::test

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/core/maintenance_lock.h"
+#include "app/division/division_report.h"
 #include "app/division/division_service.h"
 #include "app/ui/scripted_prompt.h"
 #include "common/spreadsheet_reader.h"
@@ -159,6 +160,71 @@ TEST_F(DivisionServiceTest, RefusesHeadingsAndCellsThatCannotBeStored) {
     EXPECT_FALSE(db.query(QStringLiteral("select * from `分班表`"))) << c.message;
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from information_schema.tables where table_name='%1'").arg(kTable)), QStringLiteral("0"));
   }
+}
+
+// Headings the server cannot keep as column names (誤 and 違 end in the byte
+// 0x60, a NUL ends the statement, more than 64 characters) are named by
+// position in both tables and keep their text as captions, also for other
+// workstations; every other heading stays its column's name, as before.
+TEST_F(DivisionServiceTest, HeadingsThatCannotBeNamesAreNamedByPositionAndShownAsTheyAre) {
+  const QString nul = QStringLiteral("备") + QChar(0) + QStringLiteral("注");
+  const QString longHeading(70, QChar(0x540D));
+  const QString quotes = QStringLiteral("引'号`\"\\");
+  sheet::Sheet s = pupils();
+  s.headings = {QStringLiteral("違反"), QStringLiteral("性别"), longHeading, QStringLiteral("order"), QStringLiteral("誤差"), nul, quotes};
+  for (QStringList& r : s.rows) r << QStringLiteral("x");
+  ASSERT_TRUE(service.importSheet(s, {0, 1, 4, 2, 3, 5, 6}, kDay)) << prompt.messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(statuses.contains(QStringLiteral("连接服务器失败")));
+  const QStringList names{QStringLiteral("c1"), QStringLiteral("性别"), QStringLiteral("c3"), QStringLiteral("c4"),
+                          QStringLiteral("order"), QStringLiteral("c6"), quotes};
+  const QStringList captions{QStringLiteral("違反"), QStringLiteral("性别"), QStringLiteral("誤差"), longHeading,
+                             QStringLiteral("order"), nul, quotes};
+  EXPECT_EQ(service.importedColumns(), names);
+  EXPECT_EQ(service.importedCaptions().captions(), captions);
+
+  // The window passes the basis as the user sees it.
+  SettingsText chosen = settings(QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("1"));
+  chosen.basis1 = QStringLiteral("誤差");
+  EXPECT_EQ(service.genderValues(QStringLiteral("性别")), (QStringList{QStringLiteral("男"), QStringLiteral("女")}));
+  ASSERT_TRUE(service.divide(chosen));
+  EXPECT_EQ(scalar(QStringLiteral("select group_concat(my_class_for_dividing order by id) from `分班表`")),
+            QStringLiteral("快1,快2,快3,快1,快2,快3,快1,快2,快3,快1,快2,快3,平1"));
+  ASSERT_TRUE(service.save());
+  // The register names the column, which other workstations paste into statements.
+  EXPECT_EQ(scalar(QStringLiteral("select accordingly from `分班表记录` where name='%1'").arg(kTable)), QStringLiteral("c3"));
+
+  // Another workstation opens the saved table with its headings.
+  db::Connection second;
+  ASSERT_TRUE(second.open(test::serverParams(QStringLiteral("didododederaz"))));
+  DivisionService other(second, prompt);
+  ASSERT_TRUE(other.open(kDisplay));
+  EXPECT_EQ(other.fields(), (QStringList{QStringLiteral("id")} + names + QStringList{kClassField, QStringLiteral("comm")}));
+  QStringList shown;
+  for (const QString& f : other.fields()) shown << other.fieldCaption(f);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("id")} + captions + QStringList{QStringLiteral("班级"), QStringLiteral("comm")}));
+  EXPECT_EQ(other.basis().basis1, QStringLiteral("c3"));
+  ASSERT_EQ(other.summary().size(), 4);
+  EXPECT_EQ(other.summary()[0].average, QStringLiteral("594.75"));
+
+  // The division search by these columns.
+  QVector<Candidate> found;
+  ASSERT_TRUE(other.findPupils(QStringLiteral("c1"), QStringLiteral("男生3"), &found));
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(found[0].score, QStringLiteral("598"));
+  QStringList near;
+  for (const Candidate& c : other.candidates(QStringLiteral("c1"), QStringLiteral("c3"), QStringLiteral("597"), 2, QStringLiteral("快1"),
+                                             Bounds::Between))
+    near << c.name;
+  EXPECT_EQ(near, (QStringList{QStringLiteral("男生3"), QStringLiteral("男生5")}));
+
+  // The report names the subject by its heading.
+  const QStringList labels = other.labels();
+  for (int i = 0; i < labels.size(); ++i) ASSERT_TRUE(other.renameLabel(labels[i], QStringLiteral("初一(%1)班").arg(i + 1)));
+  Report report;
+  ASSERT_TRUE(buildReport(second, prompt, other.table(), other.basis(), other.labels(), {QStringLiteral("c3")}, QStringLiteral("学校"),
+                          kDay, &report));
+  EXPECT_EQ(report.rows[4][1], QStringLiteral("誤差"));
+  EXPECT_EQ(report.rows[4][2], QStringLiteral("600"));
 }
 
 TEST_F(DivisionServiceTest, ASecondImportOfTheDayAsksBeforeReplacing) {
@@ -453,4 +519,42 @@ TEST_F(DivisionServiceTest, SwapSearchesNameSearchAndClassEdits) {
   EXPECT_FALSE(service.setPupilLabel(13, QString(21, QLatin1Char('x'))));
   EXPECT_EQ(prompt.messages().last(), QStringLiteral("修改班级失败。"));
   EXPECT_EQ(scalar(QStringLiteral("select my_class_for_dividing from `%1` where id=13").arg(kTable)), QStringLiteral("平2"));
+}
+
+// "%N" in a heading, a cell, a class label or a value typed into the window is
+// text: it is stored as typed, and every statement still reaches its row.
+TEST_F(DivisionServiceTest, MarkersInTypedTextAreStoredAsTyped) {
+  const QStringList hostile{QStringLiteral("%1 %2 %3 %99"), QStringLiteral("a%1b"), QStringLiteral("进步%2")};
+  sheet::Sheet sheet = pupils();
+  sheet.headings[5] = QStringLiteral("%1 %2");
+  for (int r = 0; r < sheet.rows.size(); ++r) sheet.rows[r][5] = hostile[r % hostile.size()];
+  ASSERT_TRUE(service.importSheet(sheet, {0, 1, 4, 2, 3, 5}, kDay));
+  ASSERT_TRUE(service.divide(settings(QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("1"))));
+  ASSERT_TRUE(service.save());
+  ASSERT_TRUE(service.open(kDisplay));
+  EXPECT_EQ(scalar(QStringLiteral("select `%1 %2` from `") + kTable + QStringLiteral("` where id=2")), hostile[1]);
+
+  // Last the one no class below is renamed to.
+  for (const QString& label : {hostile[2], hostile[1], hostile[0]}) {
+    SCOPED_TRACE(label.toStdString());
+    ASSERT_TRUE(service.setPupilLabel(13, label));
+    EXPECT_EQ(labelOf(kTable, QStringLiteral("O''Brien")), label);
+  }
+  // The pupil is gone (deleted on another workstation): nothing matched, so no success.
+  prompt.clear();
+  EXPECT_FALSE(service.setPupilLabel(99, QStringLiteral("平2")));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("修改班级失败。")});
+
+  // 男生2 in 快2 and 男生3 in 快3 swap classes named with markers.
+  ASSERT_TRUE(service.renameLabel(QStringLiteral("快2"), hostile[1]));
+  ASSERT_TRUE(service.renameLabel(QStringLiteral("快3"), hostile[2]));
+  ASSERT_TRUE(service.swap(2, 3, /*directed=*/true)) << prompt.last().text.toStdString();
+  EXPECT_EQ(labelOf(kTable, QStringLiteral("男生2")), hostile[2]);
+  EXPECT_EQ(labelOf(kTable, QStringLiteral("男生3")), hostile[1]);
+  EXPECT_EQ(scalar(QStringLiteral("select comm from `%1` where id=2").arg(kTable)), QStringLiteral("1"));
+
+  ASSERT_TRUE(service.addPupil({{QStringLiteral("%1 %2"), hostile[0]}, {QStringLiteral("姓名"), hostile[2]}}, hostile[1]));
+  EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|',id,`%1 %2`,my_class_for_dividing) from `") + kTable +
+                   QStringLiteral("` where `姓名`='进步%2'")),
+            QStringLiteral("14|") + hostile[0] + QLatin1Char('|') + hostile[1]);
 }

@@ -2,6 +2,7 @@
 // ticking columns, importing, dividing, saving, renaming a class, a swap and
 // the insert into the roll, with a picture of every step page.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -190,6 +191,71 @@ TEST_F(DivisionWindowTest, ImportDivideNameSwapAndInsert) {
   w.reject();
 }
 
+// 誤 and 違 end in the byte 0x60, which the server mistakes for a backquote in
+// a column name: the window shows and offers such headings as they are, and
+// dividing, the grid, the name search and the roll mapping work with them.
+TEST_F(DivisionWindowTest, HeadingsThatCannotBeColumnNamesAreShownAsTheyAre) {
+  QVector<xlsx::Row> rows;
+  for (int i = 0; i < 30; ++i)
+    rows.append({QStringLiteral("学生%1").arg(i + 1), i % 2 ? QStringLiteral("女") : QStringLiteral("男"), double(300 - i * 3)});
+  const QString book = dir.filePath(QStringLiteral("違反.xlsx"));
+  ASSERT_TRUE(xlsx::writeWorkbook(book, QStringLiteral("名单"), {QStringLiteral("違反"), QStringLiteral("性别"), QStringLiteral("誤差")}, rows));
+  DivisionWindow w(state, prompt);
+  w.show();
+  prompt.choose(book);
+  click(w, "浏览按钮");
+  auto* columns = find<QTreeWidget>(w, "选择导入对象超级列表框");
+  for (const int i : {0, 2, 1}) columns->topLevelItem(i)->setCheckState(0, Qt::Checked);
+  click(w, "导入数据库按钮");
+  EXPECT_EQ(w.statusText(), QStringLiteral("选择相关的选项，点开始分班"));
+  choose(find<QComboBox>(w, "分班依据组合框"), QStringLiteral("誤差"));
+  choose(find<QComboBox>(w, "分班依据组合框1"), QStringLiteral("性别"));
+  choose(find<QComboBox>(w, "性别组合框"), QStringLiteral("男"));
+  find<QLineEdit>(w, "快班数目编辑框")->setText(QStringLiteral("1"));
+  find<QLineEdit>(w, "快班人数编辑框")->setText(QStringLiteral("10"));
+  find<QLineEdit>(w, "平行班数目编辑框")->setText(QStringLiteral("2"));
+  find<QLineEdit>(w, "平行班人数编辑框")->setText(QStringLiteral("10"));
+  click(w, "开始分班按钮");
+  EXPECT_EQ(w.statusText(), QStringLiteral("完成分班,请保存吧，免得数据丢失。"));
+  click(w, "保存分班数据按钮");
+  EXPECT_EQ(w.statusText(), QStringLiteral("成功读取%1记录").arg(displayName(table())));
+  EXPECT_EQ(names(columns), (QStringList{QStringLiteral("id"), QStringLiteral("違反"), QStringLiteral("誤差"), QStringLiteral("性别"),
+                                         QStringLiteral("班级"), QStringLiteral("comm")}));
+
+  auto* labels = find<QComboBox>(w, "临时班级组合框");
+  ASSERT_EQ(labels->count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    choose(labels, labels->itemText(i));
+    find<QComboBox>(w, "更改班级组合框")->setCurrentText(QStringLiteral("初一(%1)班").arg(i + 1));
+    click(w, "更改班级按钮");
+  }
+  choose(labels, labels->itemText(0));
+  auto* grid = find<QTableWidget>(w, "分班数据表格");
+  ASSERT_EQ(grid->columnCount(), 6);
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("違反"));
+  EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QStringLiteral("誤差"));
+  EXPECT_EQ(grid->item(0, 2)->text(), QStringLiteral("300"));  // best first
+  EXPECT_EQ(w.printableGrid().headings.value(2), QStringLiteral("誤差"));
+
+  find<QTabWidget>(w, "步骤选择夹")->setCurrentIndex(3);
+  click(w, "按钮_定向调班");
+  find<QLineEdit>(w, "学生姓名列号编辑框")->setText(QStringLiteral("2"));
+  find<QLineEdit>(w, "分数列号编辑框")->setText(QStringLiteral("3"));
+  find<QLineEdit>(w, "分数差编辑框")->setText(QStringLiteral("10"));
+  click(w, "按钮7");
+  find<QLineEdit>(w, "搜索姓名编辑框")->setText(QStringLiteral("学生11"));
+  click(w, "搜索按钮");
+  ASSERT_EQ(find<QTreeWidget>(w, "调班左边超级列表框")->topLevelItemCount(), 1);
+  EXPECT_GT(find<QTreeWidget>(w, "调换对象超级列表框")->topLevelItemCount(), 0);
+  shot(w, 3, QStringLiteral("division-captions"));
+
+  find<QTabWidget>(w, "步骤选择夹")->setCurrentIndex(5);
+  click(w, "导进学籍表按钮");
+  EXPECT_GE(find<QComboBox>(w, "分班表字段组合框")->findText(QStringLiteral("違反")), 0);
+  EXPECT_GE(find<QComboBox>(w, "分班表字段组合框1")->findText(QStringLiteral("誤差")), 0);
+  w.reject();
+}
+
 TEST_F(DivisionWindowTest, ColumnNumbersAreCheckedAndTheNameColumnIsKept) {
   DivisionWindow w(state, prompt);
   w.show();
@@ -363,6 +429,32 @@ TEST_F(DivisionWindowTest, StaysOpenWhileBusyOrUnsaved) {
   w.reject();
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(prompt.last().text, QStringLiteral("您的分班表没有保存，是否真的退出？"));
+}
+
+// A workbook whose name holds "%N" is named as it is, and a class typed into
+// the grid with "%N" in it is written as typed.
+TEST_F(DivisionWindowTest, MarkersInFileNamesAndTypedClassesStayAsTheyAre) {
+  const QString hostile = dir.filePath(QStringLiteral("%1 %2 %3 %99.xlsx"));
+  ASSERT_TRUE(QFile::copy(path, hostile));
+  path = hostile;
+  DivisionWindow w(state, prompt);
+  w.show();
+  prompt.choose(path);
+  click(w, "浏览按钮");
+  EXPECT_EQ(w.statusText(), QStringLiteral("读取%1 %2 %3 %99.xlsx成功，共30个学生"));
+
+  divideAndSave(w);
+  choose(find<QComboBox>(w, "临时班级组合框"), QStringLiteral("快1"));
+  auto* grid = find<QTableWidget>(w, "分班数据表格");
+  ASSERT_GE(grid->rowCount(), 2);
+  const QString first = grid->item(0, 1)->text(), second = grid->item(1, 1)->text();
+  grid->item(0, 4)->setText(QStringLiteral("%1 %2 %3 %99"));
+  grid->item(1, 4)->setText(QStringLiteral("进步%2"));
+  EXPECT_EQ(pupil(first), QStringLiteral("%1 %2 %3 %99"));
+  EXPECT_EQ(pupil(second), QStringLiteral("进步%2"));
+  EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("进步%2"));
+  EXPECT_GE(find<QComboBox>(w, "临时班级组合框")->findText(QStringLiteral("%1 %2 %3 %99")), 0);
+  w.reject();
 }
 
 }  // namespace

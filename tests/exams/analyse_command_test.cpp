@@ -7,6 +7,7 @@
 #include "app/exams/analyse_command.h"
 #include "app/exams/analysis_service.h"
 #include "app/exams/analysis_settings.h"
+#include "app/exams/command_line.h"
 #include "tests/exams/exam_fixture.h"
 #include "tests/support/command_capture.h"
 
@@ -113,6 +114,75 @@ TEST_F(AnalyseCommand, EndsWithItsOwnStatusWhenItCannotGoOn) {
   EXPECT_EQ(run(request(), &out, &err), 7);
   EXPECT_TRUE(err.contains(QStringLiteral("科目总分设置"))) << err.toStdString();
   EXPECT_FALSE(tableExists(QStringLiteral("didododederaz"), analysisTableName(sheet.table)));
+}
+
+// The same commands reached through the program's command line: each gets
+// its words, and a wrong command line shows the usage text it always did.
+class ExamCommandLine : public AnalyseCommand {
+ protected:
+  int dispatch(const QStringList& args) {
+    core::CommandLineTable table([this](core::AppState& s) { test::prepareCommandTestState(s, dir.path()); });
+    registerExamCommands(table);
+    std::optional<int> status;
+    const test::CommandRun r = test::captureCommand([&](std::FILE* o, std::FILE* e) {
+      status = table.dispatch(QStringList{QStringLiteral("schooladmin")} + args, o, e);
+      return 0;
+    });
+    out = r.out;
+    err = r.err;
+    return status.value_or(-1);
+  }
+  QString out, err;
+};
+
+TEST_F(ExamCommandLine, RankAndAnalyseRunWithTheirWords) {
+  ASSERT_EQ(dispatch({"--user", "教务员", "--rank", sheet.display}), 0) << err.toStdString();
+  EXPECT_TRUE(out.startsWith(QStringLiteral("2601期中成绩排序\n"))) << out.toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("select Sequenced from 登分表记录 where TableEnglishName='%1'").arg(sheet.table)),
+            QStringLiteral("1"));
+
+  ASSERT_EQ(dispatch({"--analyse", sheet.display, "--bands", "1,2,3,4,5,6,7", "--user", "教务员", "--excellent", "75"}), 0)
+      << err.toStdString();
+  EXPECT_TRUE(out.endsWith(QStringLiteral("2601期中成绩分析完成。\n"))) << out.toStdString();
+  EXPECT_TRUE(analysisIsCurrent(db, sheet));
+  const AnalysisSettings kept = readAnalysisSettings(dir.filePath(QStringLiteral("config.ini")));
+  EXPECT_EQ(kept.excellence, QStringLiteral("75"));
+  EXPECT_EQ(kept.bands[0], 1);
+  EXPECT_EQ(kept.bands[6], 7);
+}
+
+TEST_F(ExamCommandLine, AWrongCommandLineEndsWithStatusTwoAndItsText) {
+  const QString rankUsage = QStringLiteral("用法：schooladmin --user 用户名 --rank \"登分表名称\"\n");
+  const QString analyseUsage = QStringLiteral(
+      "用法：schooladmin --user 用户名 --analyse \"登分表名称\" [--excellent 优秀百分比] [--bands K1,K2,K3,K4,K5,K6,K7]\n");
+  const struct {
+    const char* what;
+    QStringList args;
+    QString err;
+  } cases[] = {
+      {"rank alone", {"--rank"}, rankUsage},
+      {"rank without a user", {"--rank", "2601期中"}, rankUsage},
+      {"rank with the user's word missing", {"--rank", "2601期中", "--user"}, rankUsage},
+      {"analyse without a sheet", {"--user", "教务员", "--analyse"}, analyseUsage},
+      {"both", {"--user", "教务员", "--rank", "2601期中", "--analyse", "2601期中"},
+       QStringLiteral("--rank 与 --analyse 不能同时使用。\n")},
+      {"a percent out of range", {"--user", "教务员", "--analyse", "2601期中", "--excellent", "100.5"},
+       QStringLiteral("优秀分数必须是大于0、不超过100的数：100.5\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dispatch(c.args), 2);
+    EXPECT_EQ(err, c.err);
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+  }
+  EXPECT_NE(scalar(QStringLiteral("select Sequenced from 登分表记录 where TableEnglishName='%1'").arg(sheet.table)),
+            QStringLiteral("1"));
+
+  // --help shows both lines; nothing else on the line, and the windows start.
+  EXPECT_EQ(dispatch({"--help"}), 0);
+  EXPECT_TRUE(out.contains(rankUsage.mid(3))) << out.toStdString();
+  EXPECT_TRUE(out.contains(analyseUsage.mid(3)));
+  EXPECT_EQ(dispatch({"--user", "教务员", "--excellent", "75"}), -1);
 }
 
 }  // namespace

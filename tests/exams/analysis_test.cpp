@@ -1,9 +1,12 @@
 // The analysis table of a sheet: every statistic of a small sheet worked out
-// by hand, the thresholds at their boundaries, absent candidates, full marks
+// by hand, the thresholds at their boundaries (the percentage bands exact,
+// excellence and pass cut to whole marks), absent candidates, full marks
 // found by the exact category, grades kept apart, the best-K counts in the
 // ranking's order, the freshness test, the checks before the views read it,
-// and a failing build that leaves the old table and the flag alone.
+// a failing build that leaves the old table and the flag alone, and two
+// analyses of one sheet at once.
 #include <QTemporaryDir>
+#include <thread>
 
 #include "app/exams/analysis_service.h"
 #include "app/exams/analysis_settings.h"
@@ -124,6 +127,40 @@ TEST_F(Analysis, EveryStatisticOfASmallSheetAsWorkedOutByHand) {
   EXPECT_EQ(scalar(QStringLiteral("select count(*) from information_schema.STATISTICS where TABLE_SCHEMA=database() and "
                                   "TABLE_NAME='%1' and INDEX_NAME='PRIMARY'").arg(analysis())),
             QStringLiteral("1"));
+}
+
+TEST_F(Analysis, PercentageBandsUseExactThresholdsWhileExcellenceAndPassAreCut) {
+  // Full marks whose shares are not whole: each candidate sits on a band's
+  // threshold or 0.5 below it, in all three subjects at once; the last one
+  // sits on the cut excellence threshold (29.75 → 29, 46.75 → 46, 97.75 → 97).
+  const QString cls = QStringLiteral("高中1年级1班");
+  const double full[3] = {35, 55, 115};
+  for (int share : {90, 80, 70, 60, 50, 40})
+    for (double below : {0.0, 0.5}) {
+      QList<double> scores;
+      for (double f : full) scores << f * share / 100 - below;  // halves and wholes: exact in binary
+      add(cls, scores);
+    }
+  add(cls, {29, 46, 97});
+  finish();
+  marks(QStringLiteral("理本"), {QStringLiteral("35"), QStringLiteral("55"), QStringLiteral("115")});
+  ASSERT_TRUE(build()) << prompt.last().text.toStdString();
+  // excellent% passed% average top n ≥90% ≥80% ≥70% ≥60% ≥50% ≥40% <40%:
+  // one on each threshold counts, the one 0.5 below it does not; 3 of 13
+  // excellent (90 %, 90 % − 0.5 and the cut threshold), 8 of 13 passed.
+  const struct {
+    int slot;
+    const char* expected;
+  } cases[] = {
+      {1, "23.0769 61.5385 23.0000 31.5 13 1 4 6 8 10 12 1"},
+      {2, "23.0769 61.5385 36.3077 49.5 13 1 4 6 8 10 12 1"},
+      {3, "23.0769 61.5385 76.2308 103.5 13 1 4 6 8 10 12 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    EXPECT_EQ(stats(cls, QStringLiteral("1"), c.slot), QString::fromUtf8(c.expected));
+    EXPECT_EQ(stats(QStringLiteral("理本"), QStringLiteral("1"), c.slot), QString::fromUtf8(c.expected));
+  }
 }
 
 TEST_F(Analysis, FullMarksOfTheExactCategoryAndNoneMissingCountsAbsentees) {
@@ -252,6 +289,40 @@ TEST_F(Analysis, AFailedBuildLeavesTheOldTableAndTheFlag) {
             QStringLiteral("0"));
 }
 
+// Two workstations analyse the same sheet at the same moment, both for the
+// first time (no analysis table yet) and over an existing one: both succeed,
+// and the table is what one analysis alone makes.
+TEST_F(Analysis, TwoAnalysesOfOneSheetAtOnceBothSucceedWithOneResult) {
+  for (int i = 0; i < 200; ++i)
+    add(i % 2 ? QStringLiteral("初中1年级1班") : QStringLiteral("初中1年级2班"), {double(i * 7 % 101), double(i * 13 % 97), double(i % 5 * 20)});
+  finish();
+  marks(QStringLiteral("无分类"), {QStringLiteral("100"), QStringLiteral("100"), QStringLiteral("100")}, QStringLiteral("300"));
+  ASSERT_TRUE(build()) << prompt.last().text.toStdString();
+  const QString columns = QStringLiteral("class,GradeID,SNumber1,Avg1,Top1,TotalSNumber1,TotalAvg1,TotalNinety1,TotalThirty1");
+  const QStringList alone = rows(analysis(), columns, QStringLiteral("class,GradeID"));
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    if (round % 2 == 0) exec(QStringLiteral("drop table %1").arg(db::quoteName(analysis())));
+    exec(QStringLiteral("update 登分表记录 set Analyzed='0' where TableEnglishName='%1'").arg(sheet.table));
+    core::AppState first, second;
+    for (core::AppState* s : {&first, &second}) {
+      ASSERT_TRUE(s->db.open(test::serverParams(QStringLiteral("didododederaz"))));
+      s->appDir = dir.path();
+      s->subjectCount = 10;
+    }
+    ui::ScriptedPrompt firstPrompt, secondPrompt;
+    bool firstOk = false, secondOk = false;
+    std::thread a([&] { firstOk = buildAnalysis(first, firstPrompt, sheet); });
+    std::thread b([&] { secondOk = buildAnalysis(second, secondPrompt, sheet); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(firstOk) << firstPrompt.messages().join(QLatin1Char('/')).toStdString();
+    EXPECT_TRUE(secondOk) << secondPrompt.messages().join(QLatin1Char('/')).toStdString();
+    EXPECT_EQ(rows(analysis(), columns, QStringLiteral("class,GradeID")), alone);
+    EXPECT_EQ(analyzed(), QStringLiteral("1"));
+  }
+}
+
 TEST(AnalysisThresholds, AreExactWholeNumbers) {
   const struct {
     const char* full;
@@ -264,6 +335,17 @@ TEST(AnalysisThresholds, AreExactWholeNumbers) {
               c.threshold);
   }
   EXPECT_EQ(thresholdOf(ExactNumber::parse(QString()), ExactNumber{85, 1}), 0);
+  // The bands' thresholds in tenths, nothing cut: the least score that reaches them.
+  const struct {
+    const char* full;
+    int percent;
+    qint64 tenths;
+  } exact[] = {{"35", 90, 315}, {"35", 80, 280}, {"55", 70, 385}, {"115", 50, 575}, {"97.5", 90, 878}, {"100", 40, 400}, {"0", 90, 0}};
+  for (const auto& c : exact) {
+    SCOPED_TRACE(testing::Message() << c.full << " " << c.percent);
+    EXPECT_EQ(exactThresholdTenths(ExactNumber::parse(QString::fromUtf8(c.full)), ExactNumber{c.percent, 1}), c.tenths);
+  }
+  EXPECT_EQ(exactThresholdTenths(std::nullopt, ExactNumber{90, 1}), 0);
   for (const char* bad : {"", "-5", "1e2", " 5", "abc", "."}) EXPECT_FALSE(ExactNumber::parse(QString::fromUtf8(bad))) << bad;
 }
 

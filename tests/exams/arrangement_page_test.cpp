@@ -1,6 +1,7 @@
 // The page "试场安排" driven through its controls: two categories of a grade
 // listed, numbered and seated over two rooms, saved into a sheet, read back
 // and a candidate corrected in both modes.
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -59,6 +60,27 @@ class ArrangementPageTest : public test::ExamTest {
   std::unique_ptr<ArrangementPage> page;
   SheetRow sheet;
 };
+
+// The empty grid fills its width; once rows come, columns fit their contents.
+TEST_F(ArrangementPageTest, AnEmptyGridSpreadsItsColumnsOverItsWidth) {
+  page = std::make_unique<ArrangementPage>(state, prompt);
+  page->resize(1100, 600);
+  page->show();
+  page->open();
+  QApplication::processEvents();
+  QHeaderView* header = list()->horizontalHeader();
+  EXPECT_GE(header->length(), list()->viewport()->width() - 2);
+  choose("年级组合框", QStringLiteral("1年级"));
+  choose("登分表名组合框", QStringLiteral("学籍表"));
+  choose("班级分类组合框", QStringLiteral("理本"));
+  click("添加名单按钮");
+  ASSERT_GT(list()->rowCount(), 0);
+  EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+  click("全部清空按钮");
+  if (list()->rowCount() == 0) {
+    EXPECT_EQ(header->sectionResizeMode(1), QHeaderView::Stretch);
+  }
+}
 
 TEST_F(ArrangementPageTest, TwoCategoriesOverTwoRoomsSavedReadBackAndCorrected) {
   page = std::make_unique<ArrangementPage>(state, prompt);

@@ -66,6 +66,17 @@ TEST(Arrangement, AdmissionNumbersRaiseThePrefixAtEachNewCategory) {
   EXPECT_EQ(prompt.messages(), (QStringList{QStringLiteral("你必须选中开始的那一行！"), QStringLiteral("请输入准考证号开头字符！")}));
 }
 
+// A room typed with "%N" in its name is named as typed in the refusal.
+TEST(Arrangement, AFullRoomIsNamedAsTyped) {
+  const QString room = QStringLiteral("%1号%2");
+  QVector<Candidate> rows = listOf({QStringLiteral("理本"), QStringLiteral("理本")});
+  ui::ScriptedPrompt prompt;
+  ASSERT_TRUE(assignRoom(prompt, rows, 0, room, 1));
+  prompt.answer(Choice::No);
+  EXPECT_FALSE(assignRoom(prompt, rows, 1, room, 1));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("发现试场%1号%2已被安排1名考生,没有空位了。"));
+}
+
 TEST(Arrangement, RoomsAreNeverOverFilled) {
   const QString li = QStringLiteral("理本");
   QVector<Candidate> rows = listOf({li, li, li, li, li, li});

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -186,10 +187,17 @@ TEST_F(CommentWindowTest, PhrasesAreAddedAndEditedInPlace) {
   ASSERT_NE(editor, nullptr);
   // Too long: refused, and the editor opens again with whole characters kept.
   editor->setText(QString(50, QChar(0x597D)) + QStringLiteral("a"));
+  const QPointer<QLineEdit> typedInto(editor);
   QTest::keyClick(editor, Qt::Key_Return);
-  QTest::qWait(20);  // the view commits after the key
+  // The view commits after the key, and the editor opens again after that.
+  const auto reopened = [&] {
+    for (QLineEdit* e : phrases->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible() && e != typedInto.data()) return e;
+    return static_cast<QLineEdit*>(nullptr);
+  };
+  static_cast<void>(QTest::qWaitFor([&] { return reopened() != nullptr; }, 3000));
   EXPECT_EQ(prompt.last().text, phraseLimitMessage());
-  editor = phrases->viewport()->findChild<QLineEdit*>();
+  editor = reopened();
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->text(), QString(50, QChar(0x597D)));
   EXPECT_EQ(scalar(QStringLiteral("select Content from 评语表 where ID=%1").arg(id)), newPhrasePlaceholder());

@@ -125,6 +125,38 @@ TEST_F(Phrases, SamplesAddChangeDelete) {
   EXPECT_FALSE(service.sampleText(first).has_value());
 }
 
+// A "%N" typed into a phrase or a sample is text, not a place for the row's
+// ID: it is stored as typed, and the neighbouring row keeps its own text.
+TEST_F(Phrases, MarkersInTypedTextAreStoredAsTyped) {
+  const QString kind = sampleKinds()[0];
+  const int neighbour = phrase(kPrimary, 1, QStringLiteral("邻居"));
+  for (const QString& typed : {QStringLiteral("%1 %2 %3 %99"), QStringLiteral("a%1b"), QStringLiteral("进步%2"),
+                               QStringLiteral("100% 的%%1"), QStringLiteral("O'%1\\%2")}) {
+    SCOPED_TRACE(typed.toStdString());
+    const auto added = service.addPhrase(kPrimary, 1);
+    ASSERT_TRUE(added);
+    prompt.clear();
+    EXPECT_TRUE(service.changePhrase(added->id, typed));
+    EXPECT_TRUE(prompt.messages().isEmpty()) << prompt.last().text.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select Content from 评语表 where ID=%1").arg(added->id)), typed);
+
+    const auto sampleId = service.addSample(kPrimary, kind, typed);
+    ASSERT_TRUE(sampleId);
+    EXPECT_EQ(service.sampleText(*sampleId).value_or(QString()), typed);
+    EXPECT_TRUE(service.changeSample(*sampleId, QStringLiteral("改：") + typed));
+    EXPECT_EQ(service.sampleText(*sampleId).value_or(QString()), QStringLiteral("改：") + typed);
+  }
+  EXPECT_EQ(scalar(QStringLiteral("select Content from 评语表 where ID=%1").arg(neighbour)), QStringLiteral("邻居"));
+
+  // A row deleted meanwhile on another workstation is not reported as changed.
+  exec(QStringLiteral("delete from 评语表 where ID=%1").arg(neighbour));
+  prompt.clear();
+  EXPECT_FALSE(service.changePhrase(neighbour, QStringLiteral("新内容")));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("修改评语词条失败！"));
+  EXPECT_FALSE(service.changeSample(neighbour, QStringLiteral("新范例")));
+  EXPECT_EQ(prompt.last().text, QStringLiteral("修改评语范例失败！"));
+}
+
 TEST_F(Phrases, RandomCommentTakesOnePhraseOfEachFilledCategory) {
   phrase(kPrimary, 2, QStringLiteral("学习好。"));
   phrase(kPrimary, 2, QStringLiteral("学习认真。"));

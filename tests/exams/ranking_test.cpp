@@ -1,7 +1,9 @@
 // Totals and ranking of a sheet: every tie-break, independent groups per
 // grade and category, classes by their own group's basis, groups without a
 // basis, totals that do not fit, rules that are not sums, incomplete
-// candidates, a combined sheet, two workstations at once and the command line.
+// candidates, a combined sheet, two workstations at once (on two sheets, and
+// from the command line on one) and the command line.
+#include <QProcess>
 #include <QTemporaryDir>
 #include <thread>
 
@@ -210,6 +212,35 @@ TEST_F(RankCommand, RanksWithoutWindowsAndSaysWhatItDid) {
     qputenv("SCHOOLADMIN_PASSWORD", c.password);
     EXPECT_EQ(run(c.user, QString::fromUtf8(c.sheet), &out, &err), c.status);
     EXPECT_TRUE((out + err).contains(QString::fromUtf8(c.says))) << (out + err).toStdString();
+  }
+}
+
+// Two workstations rank the same sheet from their command lines at the same
+// moment, ten times: the second waits for the first, and both end with what
+// one ranking alone gives.
+TEST_F(RankCommand, TwoRankingsOfOneSheetAtOnceBothSucceedWithTheSamePositions) {
+  for (int i = 0; i < 600; ++i)
+    add(i % 2 ? QStringLiteral("高中1年级1班") : QStringLiteral("高中1年级2班"), QStringLiteral("s%1").arg(i, 3, 10, QLatin1Char('0')),
+        {double(i * 7 % 101), double(i * 13 % 97), double(i % 5 * 20)});
+  exec(QStringLiteral("insert into users (User,PassWord,Level) values ('教务员2',SHA1(CONCAT(UPPER('教务员2'),':',UPPER('pw'))),'1110')"));
+  QString alone, err;
+  ASSERT_EQ(run("教务员", sheet.display, &alone, &err), 0) << err.toStdString();
+  const QStringList positions = places();
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    exec(QStringLiteral("update %1 set GradePlace=0,ClassPlace=0,Total1=0").arg(db::quoteName(sheet.table)));
+    exec(QStringLiteral("update 登分表记录 set Sequenced=0 where TableEnglishName=%1").arg(db.quoted(sheet.table)));
+    QProcess first, second;
+    first.start(QStringLiteral(SA_RANK_CLIENT), {dir.path(), QStringLiteral("--user"), QStringLiteral("教务员"), QStringLiteral("--rank"), sheet.display});
+    second.start(QStringLiteral(SA_RANK_CLIENT), {dir.path(), QStringLiteral("--user"), QStringLiteral("教务员2"), QStringLiteral("--rank"), sheet.display});
+    for (QProcess* p : {&first, &second}) {
+      ASSERT_TRUE(p->waitForFinished(120000));
+      const QString out = QString::fromUtf8(p->readAllStandardOutput());
+      EXPECT_EQ(p->exitCode(), 0) << out.toStdString() << p->readAllStandardError().toStdString();
+      EXPECT_EQ(out, alone);
+    }
+    EXPECT_EQ(places(), positions);
+    EXPECT_EQ(scalar(QStringLiteral("select Sequenced from 登分表记录 where TableEnglishName=%1").arg(db.quoted(sheet.table))), QStringLiteral("1"));
   }
 }
 

@@ -102,6 +102,9 @@ TEST_F(ScoreSearchTest, IncompleteOrForeignRequestsAreRefused) {
       {{{}, "Subject21", SearchOp::Equal, "1"}, "  请选择搜索字段！"},
       {{{}, "Subject1", SearchOp::Greater, "  "}, "  请填写搜索关键词！"},
       {{{}, "Subject1", SearchOp::Greater, "abc"}, "  搜索关键词必须是数字！"},
+      // Sent as "?", these would find names holding a "?".
+      {{{}, "name", SearchOp::Contains, "😀"}, "关键词中有不能保存的字符：😀\r\n\r\n没有记录可以匹配，请删除这些字符后再搜索。"},
+      {{{}, "name", SearchOp::Equal, "小😀"}, "关键词中有不能保存的字符：😀\r\n\r\n没有记录可以匹配，请删除这些字符后再搜索。"},
   };
   for (const Case& c : cases) {
     prompt.clear();

@@ -89,8 +89,11 @@ TEST_F(ExamTest, CreatingRefusesBadEntriesAndCollisions) {
       {"一二三四五六七a", "1", QStringLiteral("您输入的登分表名称太长。")},  // 15 bytes
       {"期末", "", QStringLiteral("请选择级段。")},
       {"期中", "2", QStringLiteral("《2601期中》已存在，请换个名称")},
-      {"旗钟", "1", QStringLiteral("《2601旗钟》已存在，请换个名称")},  // the same pinyin
-      {"2025", "1", QStringLiteral("《26012025》已存在，请换个名称")},  // digits give the bare prefix
+      // The same table name: the message names the sheet that holds it.
+      {"旗钟", "1", QStringLiteral("《2601期中》已存在，请换个名称")},  // the same pinyin
+      {"2025", "1", QStringLiteral("《26012024》已存在，请换个名称")},  // digits give the bare prefix
+      {"\\", "1", QStringLiteral("《26012024》已存在，请换个名称")},  // so do marks
+      {"、。%1", "1", QStringLiteral("《26012024》已存在，请换个名称")},
       {"月考", "1", QStringLiteral("《2601月考》已存在，请换个名称"), true},
       {"王😀", "1", QStringLiteral("“考试名称”中有不能保存的字符：😀\r\n\r\n请删除这些字符或改用其他写法后再保存。")},
   };

@@ -1,6 +1,7 @@
 // The score-sheet window driven through its controls: making sheets, the
 // manage list with its buttons, context menu and small windows, and merging.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -142,6 +143,23 @@ TEST_F(SheetWindow, TheManageTabRunsItsButtonsOnTheSelectedSheet) {
   click(*w, "删除按钮");  // backed up: no question
   EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("你已经把登分表《2601期中》彻底删除了！！")});
   EXPECT_EQ(list(*w)->topLevelItemCount(), 0);
+}
+
+// Every cell of the list shows its whole text, the remark among them.
+TEST_F(SheetWindow, TheListShowsWholeRemarks) {
+  make(QStringLiteral("期中"));
+  exec(QStringLiteral("update 登分表记录 set ExtraInfo='答题卷一、二分开登分'"));
+  auto w = open(ScoreSheetWindow::ManageTab);
+  w->resize(900, 520);
+  QApplication::processEvents();
+  QTreeWidget* tree = list(*w);
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  for (int c = 0; c < tree->columnCount(); ++c) {
+    if (tree->isColumnHidden(c)) continue;
+    const QString text = tree->topLevelItem(0)->text(c);
+    const QRect cell = tree->visualRect(tree->model()->index(0, c));
+    EXPECT_GE(cell.width(), tree->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+  }
 }
 
 TEST_F(SheetWindow, TheContextMenuOpensPermissionRemarkAndCheck) {

@@ -1,5 +1,5 @@
 // Standard scores against the real server: the marks of the hand-computed
-// 400-row example, ties in ID order, both options of the all-subjects mode,
+// 400-row example, equal scores sharing one mark, both options of the all-subjects mode,
 // absentees in single-subject mode, the random float, the refusals that
 // write nothing, two workstations converting at once, and the workbook.
 #include <QFile>
@@ -181,14 +181,42 @@ TEST_F(Standard, FourHundredRowsFollowTheHandComputedBlocks) {
   EXPECT_TRUE(result.exportedPath.isEmpty());
 }
 
-TEST_F(Standard, EqualScoresAreTakenInIdOrderOnEveryRun) {
-  // 12 candidates, marks 100..95 (6 marks, blocks of 2); all tie but the first.
-  candidates(12, QStringLiteral("if(seq=1,90,80)"));
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(pass);
-    run(one(QStringLiteral("Subject1"), QStringLiteral("语文"), QStringLiteral("100"), QStringLiteral("95")));
-    QList<int> inIdOrder = marks(QStringLiteral("Subject1")).values();
-    EXPECT_EQ(inIdOrder, (QList<int>{100, 99, 99, 98, 98, 97, 97, 96, 96, 95, 95, 95}));
+TEST_F(Standard, EqualScoresShareTheMarkOfTheFirstOfThem) {
+  // Every pupil of a tie gets the mark of the tie's first place, whatever the
+  // IDs; the marks below go on from the places as before.
+  const struct {
+    const char* what;
+    int count;
+    const char* score;  // over seq = 1..count
+    const char* low;
+    QList<int> marks;  // in ID order
+  } cases[] = {
+      // 6 marks from 100 to 95, blocks of 2; all tie but the first.
+      {"all but one tie", 12, "if(seq=1,90,80)", "95", {100, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99}},
+      // A tie at places 5-8 takes place 5's mark; place 9 goes on from there.
+      {"a tie in the middle", 12, "if(seq<=4,91-seq,if(seq<=8,70,70-seq))", "95", {100, 99, 99, 98, 98, 98, 98, 98, 96, 95, 95, 95}},
+      // Absentees (0) included: places 1-12 by score, the eight at 0 share place 13
+      // with place 12's mark, not the bottom mark that the last places would get.
+      {"zeros", 20, "if(seq<=8,0,seq)", "96", {97, 97, 97, 97, 97, 97, 97, 97, 97, 98, 98, 98, 98, 99, 99, 99, 99, 100, 100, 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    exec(QStringLiteral("delete from %1").arg(T()));
+    candidates(c.count, QString::fromUtf8(c.score));
+    ASSERT_TRUE(run(one(QStringLiteral("Subject1"), QStringLiteral("语文"), QStringLiteral("100"), QString::fromUtf8(c.low))).published)
+        << prompt.last().text.toStdString();
+    EXPECT_EQ(marks(QStringLiteral("Subject1")).values(), c.marks);
+  }
+
+  // A subject without spread: 150 pupils all at 75 get one mark, the top one,
+  // in single-subject mode and in the all-subjects mode alike.
+  exec(QStringLiteral("delete from %1").arg(T()));
+  candidates(150, QStringLiteral("75"), QStringLiteral("75"), QStringLiteral("75"));
+  for (bool allSubjects : {false, true}) {
+    SCOPED_TRACE(allSubjects);
+    ASSERT_TRUE(run(allSubjects ? all(true, true) : one(QStringLiteral("Subject1"), QStringLiteral("语文"))).published);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|',min(Subject1),max(Subject1),min(Subject3),max(Subject3)) from 标准成绩")),
+              allSubjects ? QStringLiteral("100.0|100.0|100.0|100.0") : QStringLiteral("100.0|100.0|75.0|75.0"));
   }
 }
 
@@ -296,6 +324,12 @@ TEST_F(Standard, RefusedRequestsWriteNothing) {
       // 30 pupils cannot fill the 61 marks from 100 to 40 (K = 0).
       {"fewer pupils than marks", with([](auto& r) { r.lowest = QStringLiteral("40"); }),
        QStringLiteral("以下科目不能转换：\r\n语文：参加转换的只有30人，少于100分到40分的61个分数档。\r\n"
+                      "请调整最高分、最低分或随机浮动后再转换。")},
+      {"fewer pupils than marks, a caption holding markers", with([](auto& r) {
+         r.lowest = QStringLiteral("40");
+         r.subject.caption = QStringLiteral("进步%2");
+       }),
+       QStringLiteral("以下科目不能转换：\r\n进步%2：参加转换的只有30人，少于100分到40分的61个分数档。\r\n"
                       "请调整最高分、最低分或随机浮动后再转换。")},
       // The draws can leave no range at all: 95 - 5 is not above 88 + 5.
       {"empty range after the draws", with([](auto& r) {

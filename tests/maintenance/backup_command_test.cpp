@@ -74,5 +74,55 @@ TEST_F(BackupCommand, BacksUpAndRestoresWithTheWindowsRules) {
   EXPECT_EQ(scalar("select name from 学籍表"), QStringLiteral("甲"));
 }
 
+// The same commands reached through the program's command line: each gets
+// its words, and a wrong command line shows the usage text it always did.
+TEST_F(BackupCommand, TheCommandLineReachesBackupAndRestoreWithTheirWords) {
+  const auto dispatch = [this](const QStringList& args) {
+    core::CommandLineTable table([this](core::AppState& s) { test::prepareCommandTestState(s, dir.path()); });
+    registerBackupCommands(table);
+    std::optional<int> status;
+    const test::CommandRun r = test::captureCommand([&](std::FILE* o, std::FILE* e) {
+      status = table.dispatch(QStringList{QStringLiteral("schooladmin")} + args, o, e);
+      return 0;
+    });
+    out = r.out;
+    err = r.err;
+    return status.value_or(-1);
+  };
+  const QString today = dateText(QDate::currentDate());
+  ASSERT_EQ(dispatch({"--backup", "students", "--user", "教务员"}), 0) << err.toStdString();
+  EXPECT_TRUE(out.trimmed().endsWith(QStringLiteral("备份系统数据完成！"))) << out.toStdString();
+  EXPECT_EQ(scalar(QStringLiteral("select count(*) from `backup`.`%1学籍表`").arg(today)), "1");
+  exec("delete from 学籍表");
+  ASSERT_EQ(dispatch({"--user", "教务员", "--restore", today, "students"}), 0) << err.toStdString();
+  EXPECT_EQ(scalar("select name from 学籍表"), QStringLiteral("甲"));
+
+  const QString usage = QStringLiteral(
+      "用法：schooladmin --user 用户名 --backup students,teachers,managers,others,wages\n"
+      "      schooladmin --user 用户名 --restore \"2026年12月12日\" students,teachers,...\n");
+  const struct {
+    const char* what;
+    QStringList args;
+  } wrong[] = {
+      {"backup alone", {"--backup"}},
+      {"no user", {"--backup", "students"}},
+      {"an unknown group", {"--user", "教务员", "--backup", "students,pupils"}},
+      {"both", {"--user", "教务员", "--backup", "students", "--restore", today, "students"}},
+      {"restore without its groups", {"--user", "教务员", "--restore", today}},
+      {"restore point that is no date", {"--user", "教务员", "--restore", "%1'\\", "students"}},
+  };
+  exec("delete from 学籍表");
+  for (const auto& c : wrong) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(dispatch(c.args), 2);
+    EXPECT_EQ(err, usage);
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+  }
+  EXPECT_EQ(scalar("select count(*) from 学籍表"), "0");
+
+  EXPECT_EQ(dispatch({"--help"}), 0);
+  EXPECT_TRUE(out.contains(usage.mid(3))) << out.toStdString();
+}
+
 }  // namespace
 }  // namespace sa::maintenance

@@ -11,6 +11,7 @@
 #include "app/staff/wage_file.h"
 #include "common/date_text.h"
 #include "tests/support/fault_injection.h"
+#include "tests/support/file_access.h"
 #include "tests/support/test_database.h"
 
 namespace sa::maintenance {
@@ -182,6 +183,7 @@ TEST_F(DayBackup, WageFilesAreCopiedToTheMonthAndAMissingCopyReplacesNothing) {
   EXPECT_EQ(backup({false, false, false, {}, {1, 2}}), QString());
   EXPECT_TRUE(log.contains(QStringLiteral("√完成教员工资表2数据的备份\r\n")));
   EXPECT_EQ(readRestorePoints(db).wages, QStringList{QStringLiteral("2026_12")});
+  EXPECT_TRUE(test::ownerOnly(staff::backupWageFilePath(dir.path(), QStringLiteral("2026_12"), 1)));  // salaries
 
   QFile::remove(staff::backupWageFilePath(dir.path(), QStringLiteral("2026_12"), 2));
   {

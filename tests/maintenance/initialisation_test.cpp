@@ -13,6 +13,7 @@
 #include "app/ui/scripted_prompt.h"
 #include "common/date_text.h"
 #include "tests/support/fault_injection.h"
+#include "tests/support/file_access.h"
 #include "tests/support/test_database.h"
 
 namespace sa::maintenance {
@@ -89,6 +90,7 @@ TEST_F(Initialisation, EveryTableIsEmptiedAfterAFullBackupAndTheSchoolCanStartAg
     QFile f(staff::wageFilePath(dir.path(), n));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << n;
     EXPECT_EQ(f.readAll(), staff::initialWageFileBytes());
+    EXPECT_TRUE(test::ownerOnly(f.fileName())) << n;  // salaries
   }
 }
 

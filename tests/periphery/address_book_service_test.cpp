@@ -169,6 +169,13 @@ TEST_F(AddressBookServiceTest, KeywordChecks) {
       EXPECT_EQ(prompt.last().icon, ui::Icon::None);
     }
   }
+  // Sent as "?", these would find the entries holding a "?".
+  for (const Op op : {Op::Equals, Op::Contains}) {
+    prompt.clear();
+    AddressBookService s(db, prompt);
+    EXPECT_FALSE(s.acceptKeyword(op, QStringLiteral("张😀")));
+    EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("关键词中有不能保存的字符：😀\r\n\r\n没有记录可以匹配，请删除这些字符后再搜索。")});
+  }
 }
 
 TEST_F(AddressBookServiceTest, FailedAndEmptyListings) {

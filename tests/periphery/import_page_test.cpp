@@ -117,6 +117,13 @@ TEST_F(ImportPageTest, AnOfficeWorkerCorrectsAGradesIdentityNumbersFromASpreadsh
   test::saveScreenshot(*window, QStringLiteral("import_reconcile"));
 }
 
+// The status line names the kind of file the page works on.
+TEST_F(ImportPageTest, TheStatusLineNamesTheKindOfFile) {
+  login(QStringLiteral("1111"));
+  window->runOperation(QStringLiteral("导入ACCESS数据"));
+  EXPECT_EQ(window->statusText(2), QStringLiteral("   ACCESS导入系统"));
+}
+
 TEST_F(ImportPageTest, NewStaffComeInFromADbaseFileWithNumbersAboveEveryStaffTable) {
   login(QStringLiteral("1111"));
   exec(QStringLiteral("insert into 教员表 (ID,Name) values (7,'周老师');"));
@@ -253,6 +260,42 @@ TEST_F(ImportPageTest, TheSecondModeFillsTheWorkingTableAndExportsIt) {
   test::saveScreenshot(*window, QStringLiteral("import_second_mode"));
 }
 
+// Headings the server cannot take as column names (誤, 違 end in the byte
+// 0x60) are offered and exported by their text; the update works on them.
+TEST_F(ImportPageTest, TheSecondModeWorksOnHeadingsThatCannotBeColumnNames) {
+  login(QStringLiteral("1110"));
+  const QString book = path("違反.xlsx");
+  ASSERT_TRUE(test::writeXlsx(book, {{QStringLiteral("違反"), QStringLiteral("誤差")},
+                                     {QStringLiteral("李俓"), QString()},
+                                     {QStringLiteral("赵六"), QStringLiteral("旧")}}));
+  prompt.choose(book);
+  window->runOperation(QStringLiteral("导入EXCEL数据"));
+  QTest::mouseClick(findNamed<QPushButton>(*page, "建立临时表按钮"), Qt::LeftButton);
+  chooseTable(QStringLiteral("学籍表"), QStringLiteral("库内数据表"));
+  findNamed<QRadioButton>(*page, "字段值校对单选框")->setChecked(true);
+  choose("字段组合框", QStringLiteral("誤差"));
+  choose("库内字段组合框", QStringLiteral("PersonalCode"));
+  choose("表格列组合框", QStringLiteral("違反"));
+  choose("第二库字段组合框", QStringLiteral("name"));
+  const QString out = path("学籍表校对.xlsx");
+  prompt.clear();
+  prompt.answer(true).choose(out);
+  QTest::mouseClick(findNamed<QPushButton>(*page, "更新临时表按钮"), Qt::LeftButton);
+  EXPECT_EQ(hint(), QStringLiteral("临时数据库已经更新完毕"));
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("已导出到") + out}) << prompt.messages().join(QLatin1Char('|')).toStdString();
+  auto* grid = findNamed<QTableWidget>(*page, "导入用超级列表框");
+  ASSERT_EQ(grid->columnCount(), 2);
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QStringLiteral("誤差"));
+  EXPECT_EQ(grid->item(0, 1)->text(), QStringLiteral("103"));
+  sheet::Sheet exported;
+  QString error;
+  ASSERT_TRUE(sheet::readFirstSheet(out, &exported, &error)) << error.toStdString();
+  EXPECT_EQ(exported.headings, (QStringList{QStringLiteral("違反"), QStringLiteral("誤差")}));
+  test::saveScreenshot(*window, QStringLiteral("import_second_mode_captions"));
+  EXPECT_EQ(exported.rows, (QVector<QStringList>{{QStringLiteral("李俓"), QStringLiteral("103")},
+                                                  {QStringLiteral("赵六"), QStringLiteral("105")}}));
+}
+
 TEST_F(ImportPageTest, TheDivisionWindowOpensTheSecondModeWithItsSpreadsheet) {
   const QString book = path("新生名单.xlsx");
   ASSERT_TRUE(test::writeXlsx(book, {{QStringLiteral("姓名"), QStringLiteral("识别码")}, {QStringLiteral("李俓"), QString()}}));
@@ -273,7 +316,7 @@ TEST_F(ImportPageTest, TheDivisionWindowOpensTheSecondModeWithItsSpreadsheet) {
     EXPECT_EQ(window->currentPage(), kImportPage);
     EXPECT_EQ(findNamed<QTreeWidget>(*page, "树型框1")->currentItem()->text(0), QStringLiteral("库内数据表"));
     EXPECT_FALSE(db.query(QStringLiteral("select count(*) from temptable")));  // private to the page's connection
-    db::Result rows = state.db.query(QStringLiteral("select `姓名` from temptable"));
+    db::Result rows = state.db.query(QStringLiteral("select `c1` from temptable"));
     ASSERT_TRUE(rows && rows.atRow());
     EXPECT_EQ(rows.value(0), QStringLiteral("李俓"));
   }

@@ -353,6 +353,13 @@ TEST_F(StaffWindows, SearchingTheListWithinTheView) {
   EXPECT_EQ(listTable()->rowCount(), 0);
   EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("未找到符合条件的资料！")});
 
+  // Sent as "?", the keyword would find the name holding a "?".
+  exec("update 教员表 set Name='张?' where Name like '张%' limit 1");
+  text->setText(QStringLiteral("张😀"));
+  prompt.clear();
+  pages->listPage()->search();
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("关键词中有不能保存的字符：😀\r\n\r\n没有记录可以匹配，请删除这些字符后再搜索。")});
+
   // The retired view searches the leaving date as "离校时间".
   exec("insert into 退休表 (ID,Name,Sex,LeavingTime) values (9,'赵老','男','2020年7月1日')");
   ASSERT_TRUE(window->runOperation(QStringLiteral("退休教员列表")));

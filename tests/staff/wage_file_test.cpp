@@ -12,6 +12,7 @@
 #include "app/staff/wage_table_service.h"
 #include "app/ui/scripted_prompt.h"
 #include "settings/record_cipher.h"
+#include "tests/support/file_access.h"
 
 #if defined(Q_OS_UNIX)
 #include <csignal>
@@ -68,6 +69,7 @@ TEST(WageGridLayout, EveryCellTextAndFormatSurvivesTheFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("1.wdb");
   ASSERT_TRUE(writeWageFile(path, sampleGrid()));
+  EXPECT_TRUE(test::ownerOnly(path));  // salaries
   const auto read = readWageFile(path);
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, sampleGrid());
@@ -116,6 +118,7 @@ TEST(WageInitialTable, AFreshInstallationOpensEachTableFromTheInitialBytes) {
     EXPECT_EQ(service.path(), app.path() + QStringLiteral("/Data/%1.wdb").arg(n));
     EXPECT_EQ(fileBytes(service.path()), initialWageFileBytes());
     EXPECT_EQ(service.grid(), initialWageGrid());
+    EXPECT_TRUE(test::ownerOnly(service.path())) << n;  // salaries
   }
   EXPECT_TRUE(prompt.shown().empty());
 }

@@ -9,6 +9,7 @@
 #include "app/students/roster_model.h"
 #include "app/students/roster_page.h"
 #include "app/students/roster_service.h"
+#include "common/gbk.h"
 #include "tests/students/student_records_fixture.h"
 
 namespace sa::students {
@@ -44,7 +45,7 @@ class Rosters : public test::DatabaseTest {
     for (int i = 0; i < columns.size(); ++i)
       if (columns[i].heading == QString::fromUtf8(heading)) at = i;
     QStringList out;
-    for (const RosterRow& r : d.rows) out << r.cells.value(at);
+    for (int r = 0; r < d.count(); ++r) out << d.cell(r, at);
     return out;
   }
 
@@ -60,8 +61,8 @@ TEST_F(Rosters, AClassInNameOrderWithItsTutorAndCounts) {
   // 序号 shows the personal code; every row carries code and ID.
   EXPECT_EQ(column(d, "序号", inSchoolRosterColumns()), (QStringList{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("1")}));
   EXPECT_EQ(column(d, "家庭住址", inSchoolRosterColumns()).first(), QStringLiteral("安二家"));
-  EXPECT_EQ(d.rows.front().code, QStringLiteral("2"));
-  EXPECT_FALSE(d.rows.front().id.isEmpty());
+  EXPECT_EQ(d.row(0).code, QStringLiteral("2"));
+  EXPECT_FALSE(d.row(0).id.isEmpty());
   const ClassList classes = readClasses(db);
   EXPECT_EQ(classRosterTitle(QStringLiteral("实验中学"), QStringLiteral("高中2年级2班")), QStringLiteral("实验中学高二（2）班学生花名册"));
   EXPECT_EQ(classRosterFooter(classes.tutorOf(QStringLiteral("高中2年级2班")), d), QStringLiteral("班主任：陈老师 共3人(男2人,女1人)"));
@@ -71,7 +72,7 @@ TEST_F(Rosters, TheWholeSchoolFollowsTheTextOrderOfGradeAndClass) {
   const RosterData d = loadRoster(db, wholeSchoolRosterSql(), inSchoolRosterColumns());
   ASSERT_TRUE(d.ok);
   QStringList classes;
-  for (const RosterRow& r : d.rows) classes << r.className;
+  for (int r = 0; r < d.count(); ++r) classes << d.row(r).className;
   // Class 10 before class 2 here, unlike the class chooser.
   EXPECT_EQ(classes, (QStringList{QStringLiteral("高中1年级1班"), QStringLiteral("高中2年级10班"), QStringLiteral("高中2年级2班"),
                                   QStringLiteral("高中2年级2班"), QStringLiteral("高中2年级2班")}));
@@ -97,8 +98,9 @@ TEST_F(Rosters, SectionsSharingGradeNumbersStayTogetherInAFixedOrder) {
   const RosterData d = loadRoster(db, wholeSchoolRosterSql(), inSchoolRosterColumns());
   ASSERT_TRUE(d.ok);
   QStringList rows;
-  for (const RosterRow& r : d.rows)
-    if (r.className.contains(QStringLiteral("1年级"))) rows << r.className + QLatin1Char('/') + r.cells.value(2);
+  for (int i = 0; i < d.count(); ++i)
+    if (const RosterRow r = d.row(i); r.className.contains(QStringLiteral("1年级")))
+      rows << r.className + QLatin1Char('/') + r.cells.value(2);
   EXPECT_EQ(rows, (QStringList{QStringLiteral("初中1年级1班/白一"), QStringLiteral("初中1年级1班/丁三"),
                                QStringLiteral("高中1年级1班/陈二"), QStringLiteral("高中1年级1班/周五"),
                                QStringLiteral("初中1年级2班/艾四")}));
@@ -146,12 +148,126 @@ TEST_F(Rosters, TheModelShowsRowsAndTakesOneOut) {
   EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("安二"));
   EXPECT_FALSE(model.data(model.index(0, 2), Qt::DecorationRole).isNull());
   EXPECT_EQ(model.data(model.index(0, 2), RosterModel::kCodeRole).toString(), QStringLiteral("2"));
-  EXPECT_TRUE(model.removeId(d.rows[1].id));
+  EXPECT_TRUE(model.removeId(d.id(1)));
   EXPECT_FALSE(model.removeId(QStringLiteral("999999")));
   EXPECT_EQ(model.rowCount(), 2);
   EXPECT_EQ(model.boys(), 1);
   EXPECT_EQ(model.girls(), 1);
   EXPECT_EQ(model.data(model.index(1, 2)).toString(), QStringLiteral("赵一"));
+}
+
+// A GBK character whose second byte is the given ASCII byte (0x5C is the
+// backslash, 0x60 the backquote).
+QString gbkCharWithTrail(unsigned char lead, unsigned char trail) {
+  const char bytes[] = {char(lead), char(trail), 0};
+  return gbk::decode(QByteArray(bytes));
+}
+
+// The model keeps the rows in one block of fetched bytes and decodes a cell
+// only when it is asked for: every cell, code and ID must come out exactly as
+// the server sent it, empty fields and texts a user typed included.
+TEST_F(Rosters, TheModelShowsEveryFieldExactlyAsStored) {
+  test::qtApp();
+  const QString odd = QStringLiteral("O'Brien \"1\" C:\\ %1 _% ") + gbkCharWithTrail(0xBF, 0x5C) +
+                      gbkCharWithTrail(0x95, 0x5C) + gbkCharWithTrail(0x81, 0x60);
+  ASSERT_EQ(gbk::encode(odd).right(6), QByteArray("\xBF\x5C\x95\x5C\x81\x60"));
+  const QString id = pupil(QStringLiteral("高中2年级2班"), gbkCharWithTrail(0xBF, 0x5C) + QStringLiteral("\\"),
+                           QStringLiteral("男"));
+  school.run(QStringLiteral("update 学籍表 set HomeAddress='%1',Telephone='',nationality='',Positon='%2' where ID=%3")
+                 .arg(db.esc(odd), db.esc(QStringLiteral("`班长`")), id));
+
+  const struct {
+    const char* what;
+    QString sql;
+    const QVector<RosterColumn>& columns;
+  } cases[] = {
+      {"whole school", wholeSchoolRosterSql(), inSchoolRosterColumns()},
+      {"one class", classRosterSql(db, QStringLiteral("高中2年级2班")), inSchoolRosterColumns()},
+      // Numbered rows, and a column the statement does not select.
+      {"leaver columns", classRosterSql(db, QStringLiteral("高中2年级2班")), leaverRosterColumns()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RosterModel model(c.columns);
+    model.setRoster(loadRoster(db, c.sql, c.columns));
+    db::Result expected = db.query(c.sql);
+    ASSERT_TRUE(expected.ok());
+    ASSERT_EQ(model.rowCount(), expected.rowCount());
+    int boys = 0;
+    for (int r = 0; expected.next(); ++r) {
+      for (int col = 0; col < c.columns.size(); ++col) {
+        const QString& source = c.columns[col].source;
+        const QVariant shown = model.data(model.index(r, col));
+        if (source.isEmpty())
+          EXPECT_EQ(shown.toInt(), r + 1);
+        else
+          EXPECT_EQ(shown.toString(), expected.value(source)) << "row " << r << ", " << source.toStdString();
+      }
+      EXPECT_EQ(model.data(model.index(r, 0), RosterModel::kCodeRole).toString(), expected.value(QStringLiteral("PersonalCode")));
+      EXPECT_EQ(model.data(model.index(r, 0), RosterModel::kIdRole).toString(), expected.value(QStringLiteral("ID")));
+      const std::optional<RosterRow> row = model.rowAt(r);
+      ASSERT_TRUE(row.has_value());
+      EXPECT_EQ(row->name, expected.value(QStringLiteral("name")));
+      EXPECT_EQ(row->sex, expected.value(QStringLiteral("sex")));
+      EXPECT_EQ(row->className, expected.value(QStringLiteral("class")));
+      boys += isBoy(expected.value(QStringLiteral("sex")));
+    }
+    EXPECT_EQ(model.boys(), boys);
+    EXPECT_EQ(model.girls(), model.rowCount() - boys);
+    EXPECT_FALSE(model.rowAt(model.rowCount()).has_value());
+    EXPECT_FALSE(model.data(model.index(model.rowCount(), 1)).isValid());
+  }
+  RosterModel model(inSchoolRosterColumns());
+  model.setRoster(loadRoster(db, wholeSchoolRosterSql(), inSchoolRosterColumns()));
+  const int at = model.rowOfId(id);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(model.data(model.index(at, 5)).toString(), odd);
+  EXPECT_EQ(model.data(model.index(at, 2)).toString(), gbkCharWithTrail(0xBF, 0x5C) + QStringLiteral("\\"));
+  EXPECT_EQ(model.data(model.index(at, 6)).toString(), QStringLiteral("`班长`"));
+  EXPECT_EQ(model.data(model.index(at, 4)).toString(), QString());
+  EXPECT_EQ(model.data(model.index(at, 9)).toString(), QString());
+}
+
+// Taking pupils out leaves the fetched rows alone and maps the shown rows
+// over them: the right pupil goes (ID 1, not 10 or 11), the counts follow,
+// the numbering closes up, and a failed statement leaves an empty model.
+TEST_F(Rosters, TheModelTakesOutExactlyThePupilAsked) {
+  test::qtApp();
+  for (int i = 0; i < 6; ++i) pupil(QStringLiteral("高中2年级2班"), QStringLiteral("学生%1").arg(i), QStringLiteral("女"));
+  RosterModel model(leaverRosterColumns());
+  model.setRoster(loadRoster(db, leaversRosterSql().replace(QStringLiteral("转退表"), QStringLiteral("学籍表")),
+                             leaverRosterColumns()));
+  ASSERT_EQ(model.rowCount(), 11);
+  ASSERT_GE(model.rowOfId(QStringLiteral("10")), 0);
+  ASSERT_GE(model.rowOfId(QStringLiteral("11")), 0);
+  const std::optional<RosterRow> first = model.rowAt(model.rowOfId(QStringLiteral("1")));
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->name, QStringLiteral("赵一"));
+
+  for (const char* id : {"1", "11", "10"}) {
+    SCOPED_TRACE(id);
+    const int row = model.rowOfId(QString::fromLatin1(id));
+    ASSERT_GE(row, 0);
+    const QString below = row + 1 < model.rowCount() ? model.rowAt(row + 1)->id : QString();
+    const int boys = model.boys(), girls = model.girls();
+    const bool boy = isBoy(model.rowAt(row)->sex);
+    ASSERT_TRUE(model.removeId(QString::fromLatin1(id)));
+    EXPECT_EQ(model.rowOfId(QString::fromLatin1(id)), -1);
+    EXPECT_FALSE(model.removeId(QString::fromLatin1(id)));
+    EXPECT_EQ(model.boys(), boys - (boy ? 1 : 0));
+    EXPECT_EQ(model.girls(), girls - (boy ? 0 : 1));
+    if (!below.isEmpty()) EXPECT_EQ(model.rowAt(row)->id, below);
+  }
+  EXPECT_EQ(model.rowCount(), 8);
+  EXPECT_EQ(model.counts().count(), 8);
+  EXPECT_EQ(model.boys() + model.girls(), 8);
+  EXPECT_EQ(model.data(model.index(7, 0)).toInt(), 8);
+  EXPECT_GE(model.rowOfId(QStringLiteral("2")), 0);
+
+  model.setRoster(loadRoster(db, QStringLiteral("select * from 没有这张表"), leaverRosterColumns()));
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(model.boys() + model.girls(), 0);
+  EXPECT_EQ(model.rowOfId(QStringLiteral("2")), -1);
 }
 
 class RosterPages : public Rosters {

@@ -346,13 +346,18 @@ TEST_F(EntryWindowTest, AddingAPupilListsHimAndClearsTheFormForTheNext) {
   type(*w, "住址编辑框", QStringLiteral("金华市人民路8号"));
   type(*w, "父亲编辑框", QStringLiteral("张建国"));
   find<QComboBox>(*w, "性别组合框")->setCurrentText(QStringLiteral("女"));
+  // The dates start empty: today is nobody's birthday by default.
+  for (const char* box : {"出生日期框", "入学日期框"})
+    EXPECT_EQ(find<QDateEdit>(*w, box)->text().trimmed(), QString()) << box;
   find<QDateEdit>(*w, "出生日期框")->setDate(QDate(2011, 3, 5));
+  test::saveScreenshot(*w, QStringLiteral("student_entry_add"));
   click(*w, "保存按钮");
 
   EXPECT_EQ(prompt.last().text, kOk);
   EXPECT_EQ(school.value(QStringLiteral("select concat_ws('/',StudentNumber,IDcardNo,sex,birthday,HomeAddress,"
                                         "NameOfParentA,PersonalCode) from 学籍表 where name='张小明'")),
             QStringLiteral("2024101/") + kId18 + QStringLiteral("/女/2011年3月5日/金华市人民路8号/张建国/1"));
+  EXPECT_EQ(school.value(QStringLiteral("select EntranceDate from 学籍表 where name='张小明'")), QString());
   auto* list = find<QListWidget>(*w, "学生姓名列表框");
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text(), QStringLiteral("张小明"));
@@ -453,6 +458,7 @@ TEST_F(EntryWindowTest, ModifyWritesBackStoredValuesTheChoosersDoNotOffer) {
                                                      QStringLiteral("2")));
   auto w = open(StudentEntryWindow::Mode::Modify, QStringLiteral("初中1年级1班"), QStringLiteral("1"));
   for (const auto& c : cases) EXPECT_EQ(find<QComboBox>(*w, c.box)->currentText(), QString::fromUtf8(c.stored)) << c.box;
+  test::saveScreenshot(*w, QStringLiteral("student_entry_modify"));
   click(*w, "保存按钮");
   EXPECT_EQ(prompt.last().text.left(kOk.size()), kOk);
   for (const auto& c : cases)

@@ -56,7 +56,7 @@ class Search : public test::DatabaseTest {
   }
   static QStringList names(const SearchOutcome& o) {
     QStringList out;
-    for (const RosterRow& r : o.found.rows) out << r.name;
+    for (int r = 0; r < o.found.count(); ++r) out << o.found.row(r).name;
     return out;
   }
 
@@ -159,6 +159,11 @@ TEST_F(Search, NothingFoundAndNothingTyped) {
   prompt.clear();
   EXPECT_EQ(search(SearchScope::WholeSchool, "姓名", QStringLiteral(" 　 ")).status, SearchOutcome::Status::EmptyText);
   EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("请输入搜索条件！")});
+  // Sent as "?", the keyword would find the name holding a "?".
+  exec(QStringLiteral("update 学籍表 set name='王?红' where name='王小红'"));
+  prompt.clear();
+  EXPECT_EQ(search(SearchScope::WholeSchool, "姓名", QStringLiteral("王😀")).status, SearchOutcome::Status::NoMatch);
+  EXPECT_EQ(prompt.messages(), QStringList{QStringLiteral("关键词中有不能保存的字符：😀\r\n\r\n没有记录可以匹配，请删除这些字符后再搜索。")});
 }
 
 TEST(SearchFields, TheLeaversChooserHasNoClass) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/ui/qt_chinese.h"
+#include "app/ui/safe_defaults.h"
 
 namespace sa::test {
 
@@ -15,6 +16,8 @@ QApplication& qtApp() {
     auto* a = new QApplication(argc, argv);
     // As the programs do, so windows and pictures show Qt's texts in Chinese.
     ui::installQtChinese(*a);
+    // As the application does: Enter presses only a safe default button.
+    ui::installSafeDefaults(*a);
     return a;
   }();
   return *app;

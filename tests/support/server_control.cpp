@@ -15,6 +15,9 @@ bool controlTestServer(const char* command) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("SA_DB_FAST"), QStringLiteral("1"));
+  // Started again on the port the tests use, not the script's default.
+  if (const QString port = qEnvironmentVariable("SA_TEST_DB_PORT"); !port.isEmpty())
+    env.insert(QStringLiteral("SA_DB_PORT"), port);
   p.setProcessEnvironment(env);
   p.start(QStringLiteral("bash"), {QStringLiteral(SA_SQL_DIR "/../scripts/db.sh"), QString::fromLatin1(command), testServerDir()});
   return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;

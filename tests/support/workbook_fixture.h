@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,20 @@ QString writeFile(const QString& path, const QByteArray& bytes);
 // One sheet named "Sheet1"; every cell is a text cell, "" an empty cell.
 bool writeXlsx(const QString& path, const QVector<QStringList>& rows, QString* error = nullptr);
 
+// A part whose content is `head`, `unit` repeated `count` times, then `tail`.
+struct RepeatedPart {
+  QString name;
+  QByteArray head;
+  QByteArray unit = {};
+  qint64 count = 0;
+  QByteArray tail = {};
+};
+
+// Writes a zip archive of such parts without holding or compressing the whole
+// content: a megabyte of the repeated middle is compressed once and its bytes
+// written as often as needed, so a gigabyte inside a 1 MB file takes moments.
+bool writeRepeatedZip(const QString& path, const std::vector<RepeatedPart>& parts, QString* error = nullptr);
+
 // ---- .xls (BIFF8 in a compound file) -----------------------------------------
 
 // A cell of an .xls sheet: Unicode text, a number, or 8-bit text bytes stored
@@ -33,9 +48,19 @@ struct XlsCell {
   std::variant<QString, double, QByteArray> value;
 };
 
+// What a workbook declares beyond its cells, as a damaged or hostile file
+// may: more sheets (each a copy of the first), a larger DIMENSIONS record
+// (0: from the cells), more shared strings than it holds (0: as many).
+struct XlsDeclared {
+  int sheets = 1;
+  unsigned rows = 0, columns = 0;
+  unsigned strings = 0;
+  bool small = false;  // no padding: a stream under 4096 bytes lives in the mini stream
+};
+
 // The bytes of a workbook of one sheet holding `cells`; `codePage` is the
 // declared code page (1200: Unicode).
-QByteArray xlsBytes(const std::vector<XlsCell>& cells, unsigned codePage = 1200);
+QByteArray xlsBytes(const std::vector<XlsCell>& cells, unsigned codePage = 1200, const XlsDeclared& declared = {});
 
 // Writes `rows` as text cells. With code page 1200 the texts are Unicode;
 // with any other code page they are stored as 8-bit GBK bytes under that
@@ -65,5 +90,16 @@ enum class DbfText {
 // The records whose indexes are in `deleted` are marked deleted.
 bool writeDbf(const QString& path, const QVector<DbfField>& fields, const QVector<QStringList>& rows,
               DbfText text = DbfText::Gbk, const QVector<int>& deleted = {}, QString* error = nullptr);
+
+// ---- readers under a budget ----------------------------------------------------
+
+// Runs `read` (which returns the reader's message) in a child process and
+// checks that it gives `expected` within `seconds` and that the child's
+// resident memory grows by at most `megabytes`. A reader that runs away is
+// stopped (address space capped at four times the budget, an alarm at three
+// times the time) instead of taking the machine with it. Empty when all
+// held, else what went wrong.
+QString boundedRead(const std::function<QString()>& read, const QString& expected, int seconds = 5,
+                    int megabytes = 256);
 
 }  // namespace sa::test

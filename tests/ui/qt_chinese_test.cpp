@@ -1,11 +1,16 @@
 // Qt's own buttons and dialogs speak Chinese once the translation is loaded.
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include "app/ui/qt_chinese.h"
 #include "tests/support/qt_test_app.h"
 
 namespace sa::test {
@@ -34,6 +39,44 @@ TEST(QtChinese, StandardButtonsAndFileDialogsReadInChinese) {
   auto* fileNameLabel = dialog.findChild<QLabel*>(QStringLiteral("fileNameLabel"));
   ASSERT_NE(fileNameLabel, nullptr);
   EXPECT_FALSE(fileNameLabel->text().contains(QStringLiteral("File name"))) << fileNameLabel->text().toStdString();
+}
+
+TEST(QtChinese, FileKindsReadInChinese) {
+  qtApp();
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("文件夹"));
+  QFileIconProvider icons;
+  EXPECT_EQ(icons.type(QFileInfo(QDir::tempPath())), QStringLiteral("文件夹"));
+}
+
+// Dates in the file dialogs follow LC_TIME, which LC_ALL would override.
+TEST(QtChinese, DatesAreAskedForInChineseAndOtherCategoriesStay) {
+  const QByteArray all = qgetenv("LC_ALL"), lang = qgetenv("LANG"), time = qgetenv("LC_TIME");
+  const struct {
+    const char* all;
+    const char* time;
+    const char* wantLang;  // nullptr: LANG untouched
+    const char* wantTime;
+  } cases[] = {
+      {"C.UTF-8", "", "C.UTF-8", "zh_CN.UTF-8"},
+      {"", "en_US.UTF-8", nullptr, "zh_CN.UTF-8"},
+      {"", "zh_TW.UTF-8", nullptr, "zh_TW.UTF-8"},
+      {"zh_CN.GBK", "", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.all);
+    qputenv("LANG", "en_GB.UTF-8");
+    qputenv("LC_ALL", c.all);
+    qputenv("LC_TIME", c.time);
+    ui::preferChineseDates();
+    EXPECT_EQ(qgetenv("LANG"), QByteArray(c.wantLang ? c.wantLang : "en_GB.UTF-8"));
+    EXPECT_EQ(qgetenv("LC_TIME"), QByteArray(c.wantTime));
+    if (c.wantLang) {
+      EXPECT_TRUE(qgetenv("LC_ALL").isEmpty());
+    }
+  }
+  qputenv("LC_ALL", all);
+  qputenv("LANG", lang);
+  qputenv("LC_TIME", time);
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TEST_F(UpdateCheckTest, TheMainWindowChecksOnceAfterStartAndFromTheHelpMenu) {
   core::MainWindow window(state, prompt);
   int ends = 0;
   publish("0.514\r\nx\r\n1\r\nhttp://h/u.zip");
-  UpdateCheck* check = registerUpdateOperations(window, state, nullptr, [&] { ++ends; });
+  UpdateCheck* check = registerUpdateOperations(window, state, prompt, nullptr, [&] { ++ends; });
   auto* timer = window.findChild<QTimer*>(QStringLiteral("时钟_更新"));
   ASSERT_TRUE(timer);
   EXPECT_TRUE(timer->isActive());
@@ -193,6 +193,39 @@ TEST_F(UpdateCheckTest, TheMainWindowChecksOnceAfterStartAndFromTheHelpMenu) {
   EXPECT_EQ(ends, 0);
   EXPECT_TRUE(prompt.shown().empty()) << "the check is silent";
   EXPECT_EQ(server.requested().size(), 2);
+}
+
+// The start-up check stays silent, but a user who asked through the menu is
+// told why no list could be had.
+TEST_F(UpdateCheckTest, TheMenuSaysWhyTheListCouldNotBeHad) {
+  ui::ScriptedPrompt prompt;
+  core::MainWindow window(state, prompt);
+  UpdateCheck* check = registerUpdateOperations(window, state, prompt, nullptr, [] {});
+  window.findChild<QTimer*>(QStringLiteral("时钟_更新"))->stop();
+  QSignalSpy spy(check, &UpdateCheck::checked);
+  const struct {
+    QString url;
+    const char* reason;  // the start of the reason after the fixed text
+  } cases[] = {
+      {QStringLiteral("http://127.0.0.1:1/list.txt"), "服务器拒绝连接"},
+      {server.url(QStringLiteral("/missing.txt")), "服务器回答 HTTP 404"},
+      {QStringLiteral("ftp://example/list.txt"), "升级列表地址无效（ftp://example/list.txt）"},
+  };
+  server.answer(QStringLiteral("/missing.txt"), {404, "no"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url.toStdString());
+    prompt.clear();
+    spy.clear();
+    state.updateUrl = c.url;
+    EXPECT_TRUE(window.runOperation(QStringLiteral("软件升级")));
+    if (spy.isEmpty()) {
+      ASSERT_TRUE(spy.wait(10000));
+    }
+    ASSERT_EQ(prompt.shown().size(), 1u);
+    EXPECT_TRUE(prompt.last().text.startsWith(QStringLiteral("无法连接升级服务器：") + QString::fromUtf8(c.reason)))
+        << prompt.last().text.toStdString();
+    EXPECT_GT(prompt.last().text.size(), QStringLiteral("无法连接升级服务器：").size());
+  }
 }
 
 }  // namespace
