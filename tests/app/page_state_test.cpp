@@ -152,11 +152,21 @@ TEST_F(PageState, EveryPageAndToolbarActionAnswersFromThePageShownNow) {
       act(step);
     }
     EXPECT_EQ(window->currentPage(), j.page);
-    if (j.heading) EXPECT_EQ(window->heading(), *j.heading);
-    if (j.headingEnd) EXPECT_TRUE(window->heading().endsWith(*j.headingEnd)) << window->heading().toStdString();
-    if (j.recordButtons) EXPECT_EQ(recordButtonsEnabled(), *j.recordButtons);
-    if (j.lastMessages) EXPECT_EQ(prompt.messages(), *j.lastMessages);
-    if (j.status2) EXPECT_EQ(window->statusText(2), *j.status2);
+    if (j.heading) {
+      EXPECT_EQ(window->heading(), *j.heading);
+    }
+    if (j.headingEnd) {
+      EXPECT_TRUE(window->heading().endsWith(*j.headingEnd)) << window->heading().toStdString();
+    }
+    if (j.recordButtons) {
+      EXPECT_EQ(recordButtonsEnabled(), *j.recordButtons);
+    }
+    if (j.lastMessages) {
+      EXPECT_EQ(prompt.messages(), *j.lastMessages);
+    }
+    if (j.status2) {
+      EXPECT_EQ(window->statusText(2), *j.status2);
+    }
     saveScreenshot(*window, QStringLiteral("页面状态-") + QString::fromUtf8(j.name));
     closeDialogs();
   }

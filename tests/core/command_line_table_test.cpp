@@ -45,14 +45,10 @@ class CommandTable : public ::testing::Test {
 
   std::optional<int> dispatch(const QStringList& args) {
     reached.reset();
-    std::optional<int> status;
-    const test::CommandRun r = test::captureCommand([&](std::FILE* o, std::FILE* e) {
-      status = table.dispatch(QStringList{QStringLiteral("schooladmin")} + args, o, e);
-      return 0;
-    });
+    const test::TableRun r = test::dispatchCommandLine(table, args);
     out = r.out;
     err = r.err;
-    return status;
+    return r.status;
   }
 
   CommandLineTable table;

@@ -123,14 +123,10 @@ class ExamCommandLine : public AnalyseCommand {
   int dispatch(const QStringList& args) {
     core::CommandLineTable table([this](core::AppState& s) { test::prepareCommandTestState(s, dir.path()); });
     registerExamCommands(table);
-    std::optional<int> status;
-    const test::CommandRun r = test::captureCommand([&](std::FILE* o, std::FILE* e) {
-      status = table.dispatch(QStringList{QStringLiteral("schooladmin")} + args, o, e);
-      return 0;
-    });
+    const test::TableRun r = test::dispatchCommandLine(table, args);
     out = r.out;
     err = r.err;
-    return status.value_or(-1);
+    return r.status.value_or(-1);
   }
   QString out, err;
 };

@@ -80,14 +80,10 @@ TEST_F(BackupCommand, TheCommandLineReachesBackupAndRestoreWithTheirWords) {
   const auto dispatch = [this](const QStringList& args) {
     core::CommandLineTable table([this](core::AppState& s) { test::prepareCommandTestState(s, dir.path()); });
     registerBackupCommands(table);
-    std::optional<int> status;
-    const test::CommandRun r = test::captureCommand([&](std::FILE* o, std::FILE* e) {
-      status = table.dispatch(QStringList{QStringLiteral("schooladmin")} + args, o, e);
-      return 0;
-    });
+    const test::TableRun r = test::dispatchCommandLine(table, args);
     out = r.out;
     err = r.err;
-    return status.value_or(-1);
+    return r.status.value_or(-1);
   };
   const QString today = dateText(QDate::currentDate());
   ASSERT_EQ(dispatch({"--backup", "students", "--user", "教务员"}), 0) << err.toStdString();

@@ -203,7 +203,9 @@ TEST_F(WorkingTableTest, HeadingsOfAnyKindFillAndExportUnchanged) {
   ASSERT_TRUE(sheet::readFirstSheet(path, &sheet, &error)) << error.toStdString();
   ASSERT_EQ(sheet.headings.size(), expected.size());
   for (int c = 0; c < expected.size(); ++c)
-    if (c != 2) EXPECT_EQ(sheet.headings[c], expected[c]) << c;  // a spreadsheet cannot hold a NUL
+    if (c != 2) {
+      EXPECT_EQ(sheet.headings[c], expected[c]) << c;  // a spreadsheet cannot hold a NUL
+    }
   EXPECT_EQ(sheet.rows[0][1], QStringLiteral("33020"));
 }
 

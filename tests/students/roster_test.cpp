@@ -256,7 +256,9 @@ TEST_F(Rosters, TheModelTakesOutExactlyThePupilAsked) {
     EXPECT_FALSE(model.removeId(QString::fromLatin1(id)));
     EXPECT_EQ(model.boys(), boys - (boy ? 1 : 0));
     EXPECT_EQ(model.girls(), girls - (boy ? 0 : 1));
-    if (!below.isEmpty()) EXPECT_EQ(model.rowAt(row)->id, below);
+    if (!below.isEmpty()) {
+      EXPECT_EQ(model.rowAt(row)->id, below);
+    }
   }
   EXPECT_EQ(model.rowCount(), 8);
   EXPECT_EQ(model.counts().count(), 8);

@@ -5,8 +5,10 @@
 #include <QTemporaryFile>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "app/core/app_state.h"
+#include "app/core/command_line_table.h"
 #include "tests/support/test_database.h"
 
 namespace sa::test {
@@ -38,6 +40,25 @@ inline CommandRun captureCommand(const std::function<int(std::FILE* out, std::FI
   std::fclose(fe);
   run.out = QString::fromUtf8(o.readAll());
   run.err = QString::fromUtf8(e.readAll());
+  return run;
+}
+
+// The program's command line `args` (after the program's name) dispatched
+// through `table`: the status is empty when no command was named.
+struct TableRun {
+  std::optional<int> status;
+  QString out;
+  QString err;
+};
+
+inline TableRun dispatchCommandLine(const core::CommandLineTable& table, const QStringList& args) {
+  TableRun run;
+  const CommandRun r = captureCommand([&](std::FILE* o, std::FILE* e) {
+    run.status = table.dispatch(QStringList{QStringLiteral("schooladmin")} + args, o, e);
+    return 0;
+  });
+  run.out = r.out;
+  run.err = r.err;
   return run;
 }
 

@@ -35,8 +35,8 @@ class TextRecorder : public QPaintEngine {
   TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
   bool begin(QPaintDevice*) override { return true; }
   bool end() override { return true; }
-  void updateState(const QPaintEngineState& state) override {
-    if (state.state() & QPaintEngine::DirtyFont) font_ = state.font();
+  void updateState(const QPaintEngineState& changed) override {
+    if (changed.state() & QPaintEngine::DirtyFont) font_ = changed.font();
   }
   void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
   void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
@@ -107,7 +107,9 @@ TEST(GridPages, EveryPageCarriesTitleHeadingsAndItsNumberAndEveryRowIsPrintedOnc
     RecordingPage device;
     const GridPages pages(grid, &device, QSize(RecordingPage::kWidth, RecordingPage::kHeight));
     EXPECT_EQ(pages.count(), qMax(1, (rows + pages.rowsPerPage() - 1) / pages.rowsPerPage()));
-    if (rows >= 95) EXPECT_GT(pages.count(), 1);
+    if (rows >= 95) {
+      EXPECT_GT(pages.count(), 1);
+    }
     QStringList printedRows;
     for (int p = 0; p < pages.count(); ++p) {
       const QStringList texts = device.paint(pages, p);
